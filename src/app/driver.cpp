@@ -1,0 +1,244 @@
+#include "app/driver.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/script.hpp"
+#include "engine/display.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+#ifndef SPUD_ASSET_DIR
+#define SPUD_ASSET_DIR "assets"
+#endif
+
+namespace spud {
+
+const char* Usage() {
+  return "usage: spudworks [--headless] [--scene N|NAME] [--script FILE] [--seconds S]\n"
+         "                 [--log FILE] [--seed N] [--offline] [--check-scenes]\n"
+         "                 [--screenshot FILE] [--assets DIR] [--help]\n"
+         "\n"
+         "  --headless       no window and no sound; fixed 1/60 s frames as fast as possible\n"
+         "                   (needs --script or --seconds)\n"
+         "  --scene N|NAME   start at this build index or scene name instead of 0\n"
+         "  --script FILE    play a script of pointer input; the run ends with it\n"
+         "  --seconds S      end after S seconds of game time\n"
+         "  --log FILE       write every debug-log line to FILE\n"
+         "  --seed N         seed of the random numbers\n"
+         "  --offline        the device has no network\n"
+         "  --check-scenes   check every scene of the build and its scene contract, then exit\n"
+         "  --screenshot F   save the last frame as a PNG file\n"
+         "  --assets DIR     the asset folder (default: the one of the build)\n";
+}
+
+namespace {
+
+bool ParseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0';
+}
+
+std::string ReadFile(const std::string& path, bool& ok) {
+  std::ifstream in(path);
+  ok = static_cast<bool>(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int CheckScenes(const std::string& assets, const BuildList& build, const Registry& registry,
+                std::ostream& out, std::ostream& err) {
+  int failed = 0;
+  for (std::size_t i = 0; i < build.files.size(); ++i) {
+    if (build.files[i].empty()) continue;
+    SceneData data;
+    std::vector<std::string> errors;
+    if (ParseSceneFile(assets + "/" + build.files[i], registry, data, errors))
+      CheckSceneContract(data, registry, errors);
+    for (auto& e : errors) err << e << "\n";
+    if (!errors.empty()) ++failed;
+    out << (errors.empty() ? "ok     " : "FAILED ") << i << " " << build.names[i] << "\n";
+  }
+  return failed ? 2 : 0;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& dst) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      dst = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--check-scenes") o.checkScenes = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--scene") { if (!value(o.scene)) return false; }
+    else if (a == "--script") { if (!value(o.script)) return false; }
+    else if (a == "--log") { if (!value(o.log)) return false; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (a == "--assets") { if (!value(o.assets)) return false; }
+    else if (a == "--seconds") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.seconds) || o.seconds < 0) {
+        error = "--seconds needs a number of seconds, not \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      double d = 0;
+      if (!ParseNumber(v, d) || d < 0 || d > 4294967295.0 || d != static_cast<double>(static_cast<std::uint32_t>(d))) {
+        error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+        return false;
+      }
+      o.seed = static_cast<std::uint32_t>(d);
+      o.seedSet = true;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  if (o.headless && o.script.empty() && o.seconds < 0 && !o.checkScenes) {
+    error = "--headless needs --script or --seconds";
+    return false;
+  }
+  return true;
+}
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+  if (o.help) {
+    out << Usage();
+    return 0;
+  }
+  const std::string assets = o.assets.empty() ? SPUD_ASSET_DIR : o.assets;
+  Registry registry;
+  RegisterGameClasses(registry);
+  BuildList build;
+  std::string error;
+  if (!LoadBuildList(assets + "/scenes/build.json", build, error)) {
+    err << error << "\n";
+    return 2;
+  }
+  if (o.checkScenes) return CheckScenes(assets, build, registry, out, err);
+
+  int start = 0;
+  if (!o.scene.empty()) {
+    double d = 0;
+    start = ParseNumber(o.scene, d) ? static_cast<int>(d) : build.IndexOf(o.scene);
+    if (start < 0 || start >= static_cast<int>(build.files.size()) || build.files[start].empty()) {
+      err << "--scene: the build has no scene \"" << o.scene << "\"\n";
+      return 2;
+    }
+  }
+  Script script;
+  const bool scripted = !o.script.empty();
+  if (scripted) {
+    bool ok = false;
+    const std::string text = ReadFile(o.script, ok);
+    if (!ok) {
+      err << "--script: cannot read \"" << o.script << "\"\n";
+      return 2;
+    }
+    if (!Script::Parse(text, script, error)) {
+      err << error << "\n";
+      return 1;
+    }
+  }
+
+  Log log;
+  log.SetKeepLines(false);
+  std::ofstream logFile;
+  if (!o.log.empty()) {
+    logFile.open(o.log);
+    if (!logFile) {
+      err << "--log: cannot write \"" << o.log << "\"\n";
+      return 2;
+    }
+    log.AddSink([&logFile](const LogLine& line) { logFile << FormatLogLine(line) << "\n"; });
+  }
+  log.AddSink([&err](const LogLine& line) {
+    if (line.level == LogLevel::Error) err << FormatLogLine(line) << "\n";
+  });
+  Random random(o.seedSet ? o.seed : static_cast<std::uint32_t>(std::random_device{}()));
+  Platform platform;
+  platform.SetNetworkReachable(!o.offline);
+  World world(registry, log, random, platform);
+  world.assetRoot = assets;
+  world.SetBuild(build);
+
+  // A display: the window, or an offscreen one when headless runs want pictures.
+  std::unique_ptr<Display> display;
+  const bool wantsPictures = !o.screenshot.empty() || scripted;
+  if (!o.headless || wantsPictures) {
+    DisplayOptions d;
+    d.window = !o.headless;
+    d.sound = !o.headless;
+    d.assetRoot = assets;
+    display = CreateDisplay(d, error);
+    if (!display && !o.headless) {
+      err << "cannot open a window: " << error << "\n";
+      return 2;
+    }
+    if (display) world.SetPresenter(&display->presenter());
+  }
+  script.out = &out;
+  script.screenshot = [&](const std::string& path, std::string& e) {
+    if (!display) return e = "no display for screenshots: " + error, false;
+    display->Draw(world);
+    return display->SavePng(world, path, e);
+  };
+
+  if (!world.LoadSceneNow(start)) return 2;
+
+  const double dt = 1.0 / 60.0;
+  auto last = std::chrono::steady_clock::now();
+  bool running = true;
+  while (running) {
+    if (o.seconds >= 0 && world.clock().gameTime + 1e-9 >= o.seconds) break;
+    if (display && !o.headless && !display->PollEvents(world)) break;
+    if (scripted && !script.Tick(world)) break;
+    if (o.headless) {
+      world.Frame(static_cast<float>(dt), static_cast<float>(dt));
+    } else {
+      const auto now = std::chrono::steady_clock::now();
+      const double real = std::chrono::duration<double>(now - last).count();
+      last = now;
+      // Long stalls (a dragged window, a debugger) must not make the game jump ahead.
+      const double frame = real < 1.0 / 240 ? 1.0 / 240 : real > 0.1 ? 0.1 : real;
+      world.Frame(static_cast<float>(frame), static_cast<float>(real));
+      display->Draw(world);
+    }
+    if (platform.quitRequested()) running = false;
+  }
+  if (!script.error().empty()) {
+    err << script.error() << "\n";
+    return 1;
+  }
+  if (!o.screenshot.empty()) {
+    if (!display) {
+      err << "--screenshot: no display: " << error << "\n";
+      return 2;
+    }
+    std::string e;
+    display->Draw(world);
+    if (!display->SavePng(world, o.screenshot, e)) {
+      err << "--screenshot: " << e << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace spud

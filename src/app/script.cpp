@@ -1,0 +1,284 @@
+#include "app/script.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/pointer.hpp"
+#include "engine/tween.hpp"
+#include "engine/world.hpp"
+
+namespace spud {
+
+namespace {
+
+bool IsNumber(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+// How many words a point takes at args[at]: a name (1) or two numbers (2); 0 if neither.
+std::size_t PointWords(const std::vector<std::string>& a, std::size_t at) {
+  if (at >= a.size()) return 0;
+  if (IsNumber(a[at])) return (at + 1 < a.size() && IsNumber(a[at + 1])) ? 2 : 0;
+  return 1;
+}
+
+// Checks the shape "[over S]" starting at `at`; true when the rest is empty or well formed.
+bool OverOk(const std::vector<std::string>& a, std::size_t at) {
+  if (at == a.size()) return true;
+  return at + 2 == a.size() && a[at] == "over" && IsNumber(a[at + 1]) && std::stod(a[at + 1]) >= 0;
+}
+
+std::string Syntax(const std::string& verb) {
+  if (verb == "wait") return "wait S";
+  if (verb == "press") return "press NAME|X Y";
+  if (verb == "move") return "move NAME|X Y [over S]";
+  if (verb == "tap") return "tap NAME";
+  if (verb == "drag") return "drag NAME to NAME2|X Y [by DX DY] [over S]";
+  if (verb == "dump") return "dump NAME";
+  if (verb == "screenshot") return "screenshot FILE";
+  return verb;
+}
+
+bool WellFormed(const Script::Command& c) {
+  const auto& a = c.args;
+  const std::string& v = c.verb;
+  if (v == "wait") return a.size() == 1 && IsNumber(a[0]) && std::stod(a[0]) >= 0;
+  if (v == "release" || v == "back" || v == "scene") return a.empty();
+  if (v == "press") return PointWords(a, 0) && PointWords(a, 0) == a.size();
+  if (v == "move") return PointWords(a, 0) && OverOk(a, PointWords(a, 0));
+  if (v == "tap" || v == "dump" || v == "screenshot") return a.size() == 1;
+  if (v == "drag") {
+    if (a.size() < 3 || IsNumber(a[0]) || a[1] != "to") return false;
+    std::size_t at = 2, w = PointWords(a, at);
+    if (!w) return false;
+    at += w;
+    if (at < a.size() && a[at] == "by") {
+      if (at + 2 >= a.size() + 0 || !IsNumber(a[at + 1]) || !IsNumber(a[at + 2])) return false;
+      at += 3;
+    }
+    return OverOk(a, at);
+  }
+  return false;
+}
+
+// Numbers rounded to 5 decimals, so that 0.6f prints as 0.6.
+double Round(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5 + 0.0; }
+nlohmann::json Vec(Vec3 v) { return nlohmann::json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+}  // namespace
+
+bool Script::Parse(const std::string& text, Script& out, std::string& error) {
+  Script s;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    Command c;
+    c.line = number;
+    if (!(words >> c.verb)) continue;
+    for (std::string w; words >> w;) c.args.push_back(w);
+    static const char* const kVerbs[] = {"wait", "press", "move", "release", "tap", "drag",
+                                         "back", "dump", "scene", "screenshot"};
+    bool known = false;
+    for (const char* k : kVerbs) known = known || c.verb == k;
+    if (!known) {
+      error = "script line " + std::to_string(number) + ": unknown command \"" + c.verb + "\"";
+      return false;
+    }
+    if (!WellFormed(c)) {
+      error = "script line " + std::to_string(number) + ": expected \"" + Syntax(c.verb) + "\"";
+      return false;
+    }
+    s.commands_.push_back(std::move(c));
+  }
+  out.commands_ = std::move(s.commands_);
+  out.next_ = 0;
+  return true;
+}
+
+bool Script::Fail(const Command& c, const std::string& what) {
+  error_ = "script line " + std::to_string(c.line) + ": " + what;
+  frames_.clear();
+  next_ = commands_.size();
+  return false;
+}
+
+float Script::Seconds(const Command& c, std::size_t at, float fallback) {
+  for (std::size_t i = at; i + 1 < c.args.size(); ++i)
+    if (c.args[i] == "over") return std::stof(c.args[i + 1]);
+  return fallback;
+}
+
+// The world point a command names at args[at]: two numbers, or an object's collider centre,
+// world position, or UI rectangle centre.
+bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point) {
+  if (IsNumber(c.args[at])) {
+    point = {std::stof(c.args[at]), std::stof(c.args[at + 1]), 0};
+    at += 2;
+    return true;
+  }
+  const std::string& name = c.args[at++];
+  GameObject* o = world.FindQuiet(name);
+  if (!o) return Fail(c, "no object \"" + name + "\" in scene \"" + world.sceneName() + "\"");
+  if (o->uiButton || o->fillImage || (o->text && o->text->screenSpace)) {
+    const UiRect r = o->uiButton ? o->uiButton->rect
+                     : o->fillImage ? o->fillImage->rect
+                                    : o->text->rect;
+    // UI rectangles are laid out against 1280x720 and scaled to the screen.
+    const float sx = world.screenSize.x / 1280.0f, sy = world.screenSize.y / 720.0f;
+    point = world.ScreenToWorld({(r.x + r.w / 2) * sx, (r.y + r.h / 2) * sy});
+    return true;
+  }
+  if (o->collider) {
+    const BoxCollider& b = *o->collider;
+    point = o->WorldMatrix().TransformPoint({b.center.x, b.center.y, 0});
+  } else {
+    point = o->Position();
+  }
+  point.z = 0;
+  return true;
+}
+
+bool Script::Start(World& world, const Command& c) {
+  const auto& a = c.args;
+  const std::string& v = c.verb;
+  Pointer& pointer = world.pointer();
+  auto screen = [&world](Vec3 p) { return world.WorldToScreen(p); };
+  // Queues a straight move from the pointer's place at that frame to `to`, one step a frame.
+  auto queueMove = [this](Vec3 to, float seconds, double dt) {
+    const int n = std::max(1, static_cast<int>(std::lround(seconds / dt)));
+    auto from = std::make_shared<Vec3>();
+    for (int i = 1; i <= n; ++i)
+      frames_.push_back([from, to, i, n](World& w) {
+        if (i == 1) *from = w.pointer().WorldPosition(w);
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        w.pointer().MoveTo(w.WorldToScreen(*from + (to - *from) * t));
+      });
+  };
+  const double dt = 1.0 / 60.0;
+  if (v == "wait") {
+    waitUntil_ = world.clock().gameTime + std::stod(a[0]);
+  } else if (v == "press" || v == "tap") {
+    std::size_t at = 0;
+    Vec3 p;
+    if (!Point(world, c, at, p)) return false;
+    frames_.push_back([&pointer, s = screen(p)](World&) { pointer.Press(s); });
+    if (v == "tap") frames_.push_back([&pointer](World&) { pointer.Release(); });
+  } else if (v == "move") {
+    std::size_t at = 0;
+    Vec3 p;
+    if (!Point(world, c, at, p)) return false;
+    queueMove(p, Seconds(c, at, 0.25f), dt);
+  } else if (v == "release") {
+    frames_.push_back([&pointer](World&) { pointer.Release(); });
+  } else if (v == "drag") {
+    std::size_t at = 0;
+    Vec3 from, to;
+    if (!Point(world, c, at, from)) return false;
+    at = 2;
+    if (!Point(world, c, at, to)) return false;
+    if (at < a.size() && a[at] == "by") to = to + Vec3{std::stof(a[at + 1]), std::stof(a[at + 2]), 0};
+    frames_.push_back([&pointer, s = screen(from)](World&) { pointer.Press(s); });
+    queueMove(to, Seconds(c, at, 0.5f), dt);
+    frames_.push_back([&pointer](World&) { pointer.Release(); });
+  } else if (v == "back") {
+    frames_.push_back([&pointer](World&) { pointer.Back(); });
+  } else if (v == "dump") {
+    if (!world.FindQuiet(a[0]))
+      return Fail(c, "no object \"" + a[0] + "\" in scene \"" + world.sceneName() + "\"");
+    if (out) *out << DumpObject(world, a[0]) << "\n";
+  } else if (v == "scene") {
+    if (out)
+      *out << "{\"scene\":" << world.sceneIndex()
+           << ",\"name\":" << nlohmann::json(world.sceneName()).dump() << "}\n";
+  } else if (v == "screenshot") {
+    std::string err;
+    if (!screenshot) return Fail(c, "screenshots are not available in this build");
+    if (!screenshot(a[0], err)) return Fail(c, err);
+  }
+  return true;
+}
+
+bool Script::Tick(World& world) {
+  while (true) {
+    if (!error_.empty()) return false;
+    if (!frames_.empty()) {
+      auto action = std::move(frames_.front());
+      frames_.pop_front();
+      action(world);
+      return true;
+    }
+    if (waitUntil_ >= 0) {
+      if (world.clock().gameTime + 1e-6 < waitUntil_) return true;
+      waitUntil_ = -1;
+    }
+    if (next_ >= commands_.size()) return false;
+    if (!Start(world, commands_[next_++])) return false;
+  }
+}
+
+std::string DumpObject(World& world, const std::string& name) {
+  using nlohmann::json;
+  GameObject* o = world.FindQuiet(name);
+  if (!o) return "null";
+  json j;
+  j["name"] = o->name();
+  j["scene"] = o->persistent() ? "persistent" : world.sceneName();
+  j["active"] = o->activeInHierarchy();
+  j["tag"] = o->tag;
+  j["position"] = Vec(o->Position());
+  j["localPosition"] = Vec(o->localPosition);
+  j["rotation"] = Vec(o->Euler());
+  j["scale"] = Vec(o->localScale);
+  if (o->sprite) {
+    const Color c = o->sprite->color;
+    j["color"] = json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)});
+    j["sortingOrder"] = o->sprite->sortingOrder;
+    j["sprite"] = o->sprite->sprite;
+  } else {
+    j["color"] = nullptr;
+    j["sortingOrder"] = nullptr;
+    j["sprite"] = nullptr;
+  }
+  if (o->collider) {
+    const BoxCollider& b = *o->collider;
+    const Mat4 m = o->WorldMatrix();
+    const Vec3 centre = m.TransformPoint({b.center.x, b.center.y, 0});
+    const Vec3 ax = m.TransformVector({b.size.x, 0, 0}), ay = m.TransformVector({0, b.size.y, 0});
+    j["collider"] = {{"enabled", b.enabled},
+                     {"trigger", b.trigger},
+                     {"center", Vec(centre)},
+                     {"size", json::array({Round(std::hypot(ax.x, ax.y)), Round(std::hypot(ay.x, ay.y))})}};
+  } else {
+    j["collider"] = nullptr;
+  }
+  j["tapButton"] = o->tapButton ? json(o->tapButton->enabled) : json(nullptr);
+  json behaviours = json::array();
+  for (auto& b : o->behaviours())
+    if (!b->removed()) behaviours.push_back(b->cls().name);
+  j["behaviours"] = behaviours;
+  j["tweens"] = world.tweens().Count(*o);
+  // Keys in the documented order (json objects sort their keys).
+  std::string outText = "{";
+  static const char* const kKeys[] = {"name",   "scene",        "active",   "tag",
+                                      "position", "localPosition", "rotation", "scale",
+                                      "color",  "sortingOrder", "sprite",   "collider",
+                                      "tapButton", "behaviours", "tweens"};
+  bool first = true;
+  for (const char* k : kKeys) {
+    outText += (first ? "\"" : ",\"") + std::string(k) + "\":" + j[k].dump();
+    first = false;
+  }
+  return outText + "}";
+}
+
+}  // namespace spud
