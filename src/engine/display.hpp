@@ -5,10 +5,34 @@
 #include <memory>
 #include <string>
 
+#include "engine/math.hpp"
+
 namespace spud {
 
 class World;
 class Presenter;
+
+// Screen-space drawing for overlays (pixels, y down).
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  // The drawing surface's size in pixels.
+  virtual Vec2 size() const = 0;
+  // A filled rectangle, optionally with rounded corners.
+  virtual void FillRect(float x, float y, float w, float h, Color color, float radius = 0) = 0;
+  // One line of text with its top-left corner at (x, y), `height` pixels high.
+  virtual void Text(const std::string& text, float x, float y, float height, Color color) = 0;
+  // A sprite of a collection stretched over the rectangle.
+  virtual void Image(const std::string& collection, const std::string& sprite, float x, float y,
+                     float w, float h) = 0;
+};
+
+// Something drawn over the game after the world and its UI layer (the ad sandbox, say).
+class Overlay {
+ public:
+  virtual ~Overlay() = default;
+  virtual void Draw(Canvas& canvas) = 0;
+};
 
 // A drawing and input back end.
 class Display {
@@ -23,6 +47,10 @@ class Display {
   virtual bool SavePng(World& world, const std::string& path, std::string& error) = 0;
   // The presenter that plays this display's sounds and draws its particles.
   virtual Presenter& presenter() = 0;
+  // Adds an overlay drawn over every frame, in the order added; it must outlive the display
+  // or be removed.
+  virtual void AddOverlay(Overlay* overlay) = 0;
+  virtual void RemoveOverlay(Overlay* overlay) = 0;
 };
 
 // Settings of a display.

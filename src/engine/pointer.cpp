@@ -26,4 +26,5 @@ void Pointer::Dispatch(World&) {
   impl_->backQueued = false;
 }
 void Pointer::OnObjectDestroyed(GameObject&) {}
+void Pointer::SetInterceptor(std::function<bool(const PointerEvent&)>) {}
 }  // namespace spud

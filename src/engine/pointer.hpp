@@ -2,12 +2,20 @@
 #pragma once
 
 #include <memory>
+#include <functional>
+
 #include "engine/math.hpp"
 
 namespace spud {
 
 class GameObject;
 class World;
+
+// One pointer input event, in screen pixels.
+struct PointerEvent {
+  enum Kind { Press, Move, Release } kind;
+  Vec2 screen;
+};
 
 // Takes input events in screen pixels and dispatches press, drag, release and taps.
 class Pointer {
@@ -33,6 +41,10 @@ class Pointer {
   Vec3 WorldPosition(const World& world) const;
   // The object that took the current press, or null.
   GameObject* held() const;
+
+  // Sets a function that sees every event first; an event it returns true for (consumed, as
+  // by a full-screen ad) never reaches the game. Null removes it.
+  void SetInterceptor(std::function<bool(const PointerEvent&)> interceptor);
 
   // Frame step 2: applies the queued events and calls press, drag, release and taps.
   void Dispatch(World& world);

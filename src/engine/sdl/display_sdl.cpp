@@ -85,6 +85,8 @@ class SdlDisplay final : public Display {
   }
 
   Presenter& presenter() override { return presenter_; }
+  void AddOverlay(Overlay*) override {}
+  void RemoveOverlay(Overlay*) override {}
 
  private:
   static Uint8 Byte(float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); }
