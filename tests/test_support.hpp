@@ -2,6 +2,9 @@
 // what happens to it.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -50,5 +53,49 @@ struct TestWorld {
     return out;
   }
 };
+
+}  // namespace spud
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace spud {
+
+// The result of running the spudworks binary.
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the built spudworks with the given arguments (a shell-quoted string of our own making).
+inline RunResult RunSpudworks(const std::string& args) {
+  static int counter = 0;
+  const std::string base = ::testing::TempDir() + "spud_run_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++counter);
+  const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + SPUD_BINARY + "' " + args +
+                          " >'" + base + ".out' 2>'" + base + ".err'";
+  RunResult r;
+  const int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  r.out = slurp(base + ".out");
+  r.err = slurp(base + ".err");
+  return r;
+}
+
+// Writes text to a fresh file in the test temp folder and returns its path.
+inline std::string WriteTempFile(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path) << text;
+  return path;
+}
 
 }  // namespace spud

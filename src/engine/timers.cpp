@@ -40,9 +40,12 @@ void Timers::Invoke(StepRef ref, double due) {
   if (ref) calls_.push_back({due, nextSeq_++, ref});
 }
 
-SequenceId Timers::Start(std::uint64_t owner, Sequence seq) {
+SequenceId Timers::Start(World& world, std::uint64_t owner, Sequence seq, double gameNow,
+                         double realNow) {
   const SequenceId id = nextId_++;
   sequences_.push_back(std::make_unique<Running>(Running{id, owner, std::move(seq), pass_}));
+  Running& r = *sequences_.back();  // stable: the list holds pointers
+  Advance(world, r, gameNow, realNow);
   return id;
 }
 
@@ -67,6 +70,7 @@ bool Timers::IsInvoking(std::uint64_t behaviour, const Step* step) const {
 
 void Timers::Run(World& world, double gameNow, double realNow) {
   ++pass_;
+  inRun_ = true;
   // Delayed calls: take what is due, by due time then by schedule order.
   due_.clear();
   const std::uint64_t limit = nextSeq_;
@@ -82,16 +86,17 @@ void Timers::Run(World& world, double gameNow, double realNow) {
   // Sequences; one started during this pass waits for the next.
   for (std::size_t i = 0; i < sequences_.size(); ++i) {
     Running& r = *sequences_[i];
-    if (r.owner != 0 && r.createdPass < pass_) Advance(world, r, gameNow, realNow);
+    if (r.owner != 0 && r.createdPass != pass_) Advance(world, r, gameNow, realNow);
   }
   sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
                                   [](const std::unique_ptr<Running>& r) { return r->owner == 0; }),
                    sequences_.end());
+  inRun_ = false;
 }
 
 void Timers::Advance(World& world, Running& r, double gameNow, double realNow) {
   if (r.waiting) {
-    if ((r.realTime ? realNow : gameNow) + kEpsilon < r.wake) return;
+    if (pass_ < r.wakePass || (r.realTime ? realNow : gameNow) + kEpsilon < r.wake) return;
     r.waiting = false;
   }
   auto& items = r.seq.items_;
@@ -100,6 +105,9 @@ void Timers::Advance(World& world, Running& r, double gameNow, double realNow) {
     r.waiting = true;
     r.realTime = realTime;
     r.wake = (realTime ? realNow : gameNow) + std::max(0.0f, seconds);
+    // Outside a pass (a sequence started from OnUpdate, say) the coming pass is still this
+    // frame's, so the next frame's is one further.
+    r.wakePass = pass_ + (inRun_ ? 1 : 2);
   };
   while (true) {
     if (r.next >= items.size()) {

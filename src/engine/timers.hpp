@@ -52,8 +52,10 @@ class Timers {
  public:
   // Calls `ref` once game time reaches `due`.
   void Invoke(StepRef ref, double due);
-  // Starts `seq` for the behaviour `owner`; it first runs in the next pass.
-  SequenceId Start(std::uint64_t owner, Sequence seq);
+  // Starts `seq` for the behaviour `owner`: its leading actions run at once, up to the first
+  // wait, which begins now.
+  SequenceId Start(World& world, std::uint64_t owner, Sequence seq, double gameNow,
+                   double realNow);
   // Stops one sequence.
   void Stop(SequenceId id);
   // Drops every call and sequence of the behaviour.
@@ -76,11 +78,12 @@ class Timers {
     SequenceId id;
     std::uint64_t owner;
     Sequence seq;
-    std::uint64_t createdPass;  // a sequence started during a pass first runs in the next
+    std::uint64_t createdPass;  // a sequence started during a pass goes on from the next
     std::size_t next = 0;
     bool waiting = false;
     bool realTime = false;
     double wake = 0;
+    std::uint64_t wakePass = 0;  // the earliest pass that may end the wait: the next frame's
   };
   void Advance(World& world, Running& r, double gameNow, double realNow);
 
@@ -90,6 +93,7 @@ class Timers {
   std::uint64_t nextSeq_ = 1;
   SequenceId nextId_ = 1;
   std::uint64_t pass_ = 0;
+  bool inRun_ = false;
 };
 
 }  // namespace spud

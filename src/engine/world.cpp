@@ -70,7 +70,10 @@ World::World(Registry& registry, Log& log, Random& random, Platform& platform)
 }
 
 World::~World() {
-  // Free in reverse scene order without running game callbacks: the world is going away.
+  // Every behaviour still alive gets OnDisable and OnDestroy, as at the end of a scene.
+  for (auto& o : objects_)
+    for (auto& b : o->behaviours_)
+      if (!b->removed_) RemoveNow(*b);
   for (auto& o : objects_) o->behaviours_.clear();
   objects_.clear();
   log_->SetClock({});
@@ -256,7 +259,7 @@ void World::Invoke(Behaviour& behaviour, std::string_view step, float delay) {
 }
 
 SequenceId World::StartSequence(Behaviour& owner, Sequence seq) {
-  return timers_.Start(owner.id(), std::move(seq));
+  return timers_.Start(*this, owner.id(), std::move(seq), clock_.gameTime, clock_.realTime);
 }
 
 // ---- Scenes ----
