@@ -442,4 +442,25 @@ void World::StopParticles(GameObject& object) {
   if (object.particles) object.particles->playing = false;
 }
 
+void World::PlayClip(GameObject& object, std::string_view clip) {
+  if (!object.sprite || !object.sprite->clips.count(std::string(clip))) {
+    log_->Error("Object \"" + object.name() + "\" has no clip \"" + std::string(clip) + "\"");
+    return;
+  }
+  object.sprite->playingClip = std::string(clip);
+  object.sprite->clipTime = 0;
+}
+
+void World::PlayDefaultClip(GameObject& object) {
+  if (!object.sprite || object.sprite->defaultClip.empty()) {
+    log_->Error("Object \"" + object.name() + "\" has no default clip");
+    return;
+  }
+  PlayClip(object, object.sprite->defaultClip);
+}
+
+void World::StopClip(GameObject& object) {
+  if (object.sprite) object.sprite->playingClip.clear();
+}
+
 }  // namespace spud

@@ -180,6 +180,10 @@ class World {
   // Plays or stops the particle emitter of an object.
   void PlayParticles(GameObject& object);
   void StopParticles(GameObject& object);
+  // Plays a named animation clip of the object's sprite, its default clip, or stops it.
+  void PlayClip(GameObject& object, std::string_view clip);
+  void PlayDefaultClip(GameObject& object);
+  void StopClip(GameObject& object);
 
  private:
   friend class Behaviour;
