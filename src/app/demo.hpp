@@ -29,3 +29,37 @@ class DemoStepper : public Behaviour {
 };
 
 }  // namespace spud
+
+#include "engine/pointer.hpp"
+
+namespace spud {
+
+// Plain dragging for fixture scenes: the object follows the pointer, keeping the offset
+// taken at the press, and stays where it is let go.
+class DemoDrag : public Behaviour {
+ public:
+  static void Describe(ClassBuilder<DemoDrag>&) {}
+  void OnPress() override { offset_ = object().Position() - world().pointer().WorldPosition(world()); }
+  void OnDrag() override {
+    const Vec3 p = world().pointer().WorldPosition(world()) + offset_;
+    object().SetPosition({p.x, p.y, 0});
+  }
+  void OnRelease() override { world().platform().SetCursorVisible(true); }
+
+ private:
+  Vec3 offset_;
+};
+
+// Writes a log line whenever another collider enters one of this object's triggers.
+class TriggerLogger : public Behaviour {
+ public:
+  static void Describe(ClassBuilder<TriggerLogger>&) {}
+  void OnTriggerEnter(const ContactInfo& other) override {
+    world().log().Info("Trigger enter " + object().name() + " " + other.object->name());
+  }
+  void OnFlatTriggerEnter(const ContactInfo& other) override {
+    world().log().Info("Flat trigger enter " + object().name() + " " + other.object->name());
+  }
+};
+
+}  // namespace spud

@@ -2,9 +2,14 @@
 #include "app/demo.hpp"
 #include "app/driver.hpp"
 #include "engine/registry.hpp"
+#include "interaction/effects.hpp"
 
 namespace spud {
 
-void RegisterGameClasses(Registry& r) { r.Add<DemoStepper>("DemoStepper"); }
+void RegisterGameClasses(Registry& r) {
+  r.Add<DemoStepper>("DemoStepper");
+  RegisterEffects(r);
+  r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
+}
 
 }  // namespace spud
