@@ -55,6 +55,10 @@ void GameBehaviour::SetOrder(std::string_view name, int sortingOrder) {
   if (Sprite* s = SpriteOf(world(), name)) s->sortingOrder = sortingOrder;
 }
 
+void GameBehaviour::SetSprite(std::string_view name, std::string_view sprite) {
+  if (Sprite* s = SpriteOf(world(), name)) s->sprite = std::string(sprite);
+}
+
 void GameBehaviour::PlayClip(std::string_view name, std::string_view clip) {
   if (GameObject* o = Find(name)) world().PlayClip(*o, clip);
 }

@@ -37,6 +37,8 @@ class GameBehaviour : public Behaviour {
   void Hide(std::string_view name) { SetColor(name, {1, 1, 1, 0}); }
   void SetColor(std::string_view name, Color color);
   void SetOrder(std::string_view name, int sortingOrder);
+  // Switches the sprite to another sprite of its collection.
+  void SetSprite(std::string_view name, std::string_view sprite);
   void PlayClip(std::string_view name, std::string_view clip);
   void PlayDefaultClip(std::string_view name);
   void StopClip(std::string_view name);
