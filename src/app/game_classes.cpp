@@ -3,12 +3,14 @@
 #include "app/driver.hpp"
 #include "engine/registry.hpp"
 #include "interaction/effects.hpp"
+#include "stages/stages.hpp"
 
 namespace spud {
 
 void RegisterGameClasses(Registry& r) {
   r.Add<DemoStepper>("DemoStepper");
   RegisterEffects(r);
+  RegisterStages(r);
   r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
 }
 

@@ -62,6 +62,7 @@ struct Requirement {
   unsigned components = 0;
   std::string tag;        // empty: any tag
   std::string behaviour;  // empty: none required
+  std::string tapStep;    // non-empty: its tap button calls this step on the class's object
 };
 
 // Everything the engine knows of one behaviour class.
@@ -101,6 +102,11 @@ class ClassBuilder {
   ClassBuilder& needs(std::string object, unsigned components = 0, std::string tag = {},
                       std::string behaviour = {}) {
     c_.contract.push_back({std::move(object), components, std::move(tag), std::move(behaviour)});
+    return *this;
+  }
+  // Declares a named object whose tap button (with a collider) calls `step` on this class.
+  ClassBuilder& needsTap(std::string object, std::string step) {
+    c_.contract.push_back({std::move(object), kCollider | kTapButton, {}, {}, std::move(step)});
     return *this;
   }
   // Declares objects named stem + N for N in [first, last].

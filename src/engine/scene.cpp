@@ -553,6 +553,15 @@ bool CheckSceneContract(const SceneData& scene, const Registry& registry,
         if (missing) errors.push_back(who + " with " + ComponentNames(missing));
         if (!req.tag.empty() && t->tag != req.tag)
           errors.push_back(who + " tagged \"" + req.tag + "\" (it has \"" + t->tag + "\")");
+        if (!req.tapStep.empty() && t->tapButton) {
+          const ObjectSpec* target = FindSpec(all, t->tapTarget);
+          bool carries = false;
+          if (target)
+            for (auto& tb : target->behaviours) carries = carries || tb.cls == b.cls;
+          if (!carries || t->tapButton->step != req.tapStep)
+            errors.push_back(who + " whose tap button calls " + req.tapStep + " on the " +
+                             b.cls->name + " object");
+        }
         if (!req.behaviour.empty()) {
           bool has = false;
           for (auto& tb : t->behaviours) has = has || tb.cls->name == req.behaviour;

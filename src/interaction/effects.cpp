@@ -130,7 +130,9 @@ void RotateAxix::OnPress() {
   baseAngle = Bearing() - std::atan2(right.y, right.x) * kRadToDeg;
 }
 
-void RotateAxix::OnDrag() { object().SetEuler({0, 0, Bearing() - baseAngle}); }
+void RotateAxix::OnDrag() {
+  object().SetEuler({0, 0, Bearing() - baseAngle});
+}
 
 BgSoundController* BgSoundController::instance = nullptr;
 

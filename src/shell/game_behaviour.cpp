@@ -20,8 +20,7 @@ void GameBehaviour::Rotate(std::string_view name, Target to, TweenSpec spec,
   if (GameObject* o = Find(name)) world().tweens().Rotate(*o, to, Bound(spec, then));
 }
 
-void GameBehaviour::Scale(std::string_view name, Target to, TweenSpec spec,
-                          std::string_view then) {
+void GameBehaviour::Scale(std::string_view name, Target to, TweenSpec spec, std::string_view then) {
   if (GameObject* o = Find(name)) world().tweens().Scale(*o, to, Bound(spec, then));
 }
 

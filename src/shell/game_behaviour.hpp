@@ -13,7 +13,9 @@
 namespace spud {
 
 // The shared game state, as the step tables name it.
-inline GameManager& gm() { return GameManager::Instance(); }
+inline GameManager& gm() {
+  return GameManager::Instance();
+}
 
 // An object name formed from a stem, a counter and an optional suffix ("dig" 3 → "dig3").
 std::string Numbered(std::string_view stem, int n, std::string_view suffix = {});
@@ -77,6 +79,11 @@ class GameBehaviour : public Behaviour {
   template <class T>
   void RemoveFrom(std::string_view name) {
     if (GameObject* o = Find(name)) world().Remove<T>(*o);
+  }
+  // Takes the named class's behaviour off the named object, if it carries one.
+  void RemoveByClass(std::string_view name, std::string_view className) {
+    if (GameObject* o = Find(name))
+      if (Behaviour* b = o->GetByClass(className)) world().Remove(*b);
   }
 
   // Steps of this behaviour after a delay, and steps of others at once.
