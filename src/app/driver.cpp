@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/script.hpp"
+#include "engine/art.hpp"
 #include "engine/display.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -58,8 +59,10 @@ int CheckScenes(const std::string& assets, const BuildList& build, const Registr
     if (build.files[i].empty()) continue;
     SceneData data;
     std::vector<std::string> errors;
-    if (ParseSceneFile(assets + "/" + build.files[i], registry, data, errors))
+    if (ParseSceneFile(assets + "/" + build.files[i], registry, data, errors)) {
       CheckSceneContract(data, registry, errors);
+      CheckSceneArt(data, assets, errors);
+    }
     for (auto& e : errors) err << e << "\n";
     if (!errors.empty()) ++failed;
     out << (errors.empty() ? "ok     " : "FAILED ") << i << " " << build.names[i] << "\n";

@@ -11,6 +11,33 @@ namespace spud {
 
 class World;
 class Presenter;
+class GameObject;
+struct UiRect;
+
+// Where the sound cues of a display go: the audio back end implements it.
+class AudioOut {
+ public:
+  virtual ~AudioOut() = default;
+  // The object's sound source was told to play or to stop.
+  virtual void Play(GameObject& object) = 0;
+  virtual void Stop(GameObject& object) = 0;
+  // Once a frame, after the world's frame step 8 (finished clips, volumes).
+  virtual void Update(World& world) = 0;
+  // A scene has been instantiated (sources that play on start).
+  virtual void OnSceneLoaded(World&) {}
+  // An object is about to be freed; its sound must end.
+  virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+// A UI rectangle of the 1280x720 reference layout in screen pixels: x and y scale with the
+// screen's width and height (the pointer hit-tests the same rectangle).
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+ScreenRect UiToScreen(const UiRect& rect, Vec2 screenSize);
+// The uniform scale of the reference layout on this screen (for pictures and letters, which
+// keep their shape inside a stretched rectangle).
+float UiScale(Vec2 screenSize);
 
 // Screen-space drawing for overlays (pixels, y down).
 class Canvas {
@@ -51,6 +78,8 @@ class Display {
   // or be removed.
   virtual void AddOverlay(Overlay* overlay) = 0;
   virtual void RemoveOverlay(Overlay* overlay) = 0;
+  // Sends sound cues to `audio` (null: silent); it must outlive the display or be unset.
+  virtual void SetAudio(AudioOut* audio) = 0;
 };
 
 // Settings of a display.

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation.hpp"
+#include "engine/art.hpp"
 #include "engine/contacts.hpp"
+#include "engine/particles.hpp"
 #include "engine/pointer.hpp"
 #include "engine/scene.hpp"
 #include "engine/tween.hpp"
@@ -65,7 +68,8 @@ World::World(Registry& registry, Log& log, Random& random, Platform& platform)
       platform_(&platform),
       tweens_(std::make_unique<Tweens>()),
       contacts_(std::make_unique<Contacts>()),
-      pointer_(std::make_unique<Pointer>()) {
+      pointer_(std::make_unique<Pointer>()),
+      particles_(std::make_unique<Particles>()) {
   log_->SetClock([this] { return clock_.gameTime; });
 }
 
@@ -107,6 +111,7 @@ void World::DestroyNow(GameObject& object) {
   tweens_->OnObjectDestroyed(object);
   contacts_->OnObjectDestroyed(object);
   pointer_->OnObjectDestroyed(object);
+  particles_->OnObjectDestroyed(object);
   presenter_->OnObjectDestroyed(object);
   if (object.parent_) {
     auto& siblings = object.parent_->children_;
@@ -293,7 +298,8 @@ bool World::LoadSceneNow(int buildIndex) {
   SceneData data;
   std::vector<std::string> errors;
   const std::string path = assetRoot + "/" + build_.files[buildIndex];
-  if (!ParseSceneFile(path, *registry_, data, errors)) {
+  if (!ParseSceneFile(path, *registry_, data, errors) ||
+      !CheckSceneArt(data, assetRoot, errors)) {
     for (auto& e : errors) log_->Error(e);
     log_->Error("Scene \"" + build_.names[buildIndex] + "\" was not started");
     return false;
@@ -313,7 +319,12 @@ void World::ReplaceScene(const SceneData& scene, int buildIndex) {
   FreeDead();
   sceneIndex_ = buildIndex;
   sceneName_ = scene.name;
+  const std::size_t first = objects_.size();
   InstantiateScene(*this, scene);
+  // Clips and emitters that start with their scene; the same particles every run.
+  particles_->Reseed();
+  PlayDefaultClips(*this, first);
+  particles_->PlayOnStart(*this, first);
   presenter_->OnSceneLoaded(*this);
 }
 
@@ -382,6 +393,8 @@ void World::Frame(float dt, float realDt) {
   timers_.Run(*this, clock_.gameTime, clock_.realTime);
   tweens_->Step(*this, dt);
   contacts_->Step(*this);
+  AdvanceClips(*this, dt);
+  particles_->Step(*this, dt);
   presenter_->Advance(*this, dt);
   FreeDead();
   ApplySceneLoad();
@@ -435,20 +448,18 @@ void World::PlayParticles(GameObject& object) {
     log_->Error("Object \"" + object.name() + "\" has no particle emitter");
     return;
   }
-  object.particles->playing = true;
+  particles_->Play(object);
 }
 
-void World::StopParticles(GameObject& object) {
-  if (object.particles) object.particles->playing = false;
+void World::StopParticles(GameObject& object) { particles_->Stop(object); }
+
+bool World::IsParticlesPlaying(const GameObject& object) const {
+  return particles_->IsPlaying(object);
 }
 
 void World::PlayClip(GameObject& object, std::string_view clip) {
-  if (!object.sprite || !object.sprite->clips.count(std::string(clip))) {
+  if (!object.sprite || !spud::PlayClip(*object.sprite, clip))
     log_->Error("Object \"" + object.name() + "\" has no clip \"" + std::string(clip) + "\"");
-    return;
-  }
-  object.sprite->playingClip = std::string(clip);
-  object.sprite->clipTime = 0;
 }
 
 void World::PlayDefaultClip(GameObject& object) {
@@ -460,7 +471,7 @@ void World::PlayDefaultClip(GameObject& object) {
 }
 
 void World::StopClip(GameObject& object) {
-  if (object.sprite) object.sprite->playingClip.clear();
+  if (object.sprite) spud::StopClip(*object.sprite);
 }
 
 }  // namespace spud

@@ -33,6 +33,7 @@ namespace spud {
 class Tweens;
 class Contacts;
 class Pointer;
+class Particles;
 struct SceneData;
 
 // The build: scene files by build index, and scene names that reach an index.
@@ -86,6 +87,8 @@ class World {
   Tweens& tweens() const { return *tweens_; }
   Contacts& contacts() const { return *contacts_; }
   Pointer& pointer() const { return *pointer_; }
+  // The live particles of every emitter.
+  Particles& particles() const { return *particles_; }
   // The presenter that gets sound and particle cues (a silent one unless set).
   void SetPresenter(Presenter* presenter);
   Presenter& presenter() const { return *presenter_; }
@@ -180,6 +183,8 @@ class World {
   // Plays or stops the particle emitter of an object.
   void PlayParticles(GameObject& object);
   void StopParticles(GameObject& object);
+  // Whether the object's particle emitter plays (see Particles::IsPlaying).
+  bool IsParticlesPlaying(const GameObject& object) const;
   // Plays a named animation clip of the object's sprite, its default clip, or stops it.
   void PlayClip(GameObject& object, std::string_view clip);
   void PlayDefaultClip(GameObject& object);
@@ -209,6 +214,7 @@ class World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Contacts> contacts_;
   std::unique_ptr<Pointer> pointer_;
+  std::unique_ptr<Particles> particles_;
   Presenter silent_;
   Presenter* presenter_ = &silent_;
 

@@ -1,0 +1,57 @@
+// Text labels through SDL2_ttf: each text is rendered once per pixel size and kept as two
+// textures, the white letters (tinted by the label's colour) and a soft dark outline.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace spud {
+
+class Log;
+
+// A rendered text: letters and outline; `pad` is the outline's width in pixels.
+struct TextImage {
+  SDL_Texture* letters = nullptr;
+  SDL_Texture* outline = nullptr;
+  int w = 0, h = 0;  // size of the letters texture
+  int pad = 0;
+  explicit operator bool() const { return letters != nullptr; }
+};
+
+class TextCache {
+ public:
+  // The font every label uses.
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  explicit TextCache(SDL_Renderer* renderer);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  void SetLog(Log* log) { log_ = log; }
+  // The text at a font size of `pixels` (rounded), with an outline when `outlined`.
+  TextImage Get(const std::string& text, float pixels, bool outlined);
+  // Ends a frame: texts unused for a few seconds are freed.
+  void EndFrame();
+
+ private:
+  struct Entry {
+    TextImage image;
+    unsigned long lastUsed = 0;
+  };
+  TTF_Font* Font(int size, int outline);
+
+  SDL_Renderer* renderer_;
+  Log* log_ = nullptr;
+  bool ready_ = false;
+  bool failed_ = false;
+  unsigned long frame_ = 0;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;           // (size, outline) -> font
+  std::map<std::tuple<std::string, int, bool>, Entry> texts_;
+};
+
+}  // namespace spud
