@@ -54,10 +54,11 @@ std::string FormatLogLine(const LogLine& line);
 class Random {
  public:
   explicit Random(std::uint32_t seed = 5489u) : engine_(seed) {}
+  virtual ~Random() = default;
   // Starts the sequence anew from `seed`.
   void Seed(std::uint32_t seed) { engine_.seed(seed); }
-  // A uniform float in [a, b], both ends included.
-  float Range(float a, float b);
+  // A uniform float in [a, b], both ends included (tests may script it).
+  virtual float Range(float a, float b);
 
  private:
   std::mt19937 engine_;

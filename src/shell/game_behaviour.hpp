@@ -80,6 +80,10 @@ class GameBehaviour : public Behaviour {
   void RemoveFrom(std::string_view name) {
     if (GameObject* o = Find(name)) world().Remove<T>(*o);
   }
+  // Attaches a behaviour of the named class to the named object.
+  void AttachByClass(std::string_view name, std::string_view className) {
+    if (GameObject* o = Find(name)) world().Attach(*o, className);
+  }
   // Takes the named class's behaviour off the named object, if it carries one.
   void RemoveByClass(std::string_view name, std::string_view className) {
     if (GameObject* o = Find(name))
