@@ -39,7 +39,9 @@ namespace spud {
 class DemoDrag : public Behaviour {
  public:
   static void Describe(ClassBuilder<DemoDrag>&) {}
-  void OnPress() override { offset_ = object().Position() - world().pointer().WorldPosition(world()); }
+  void OnPress() override {
+    offset_ = object().Position() - world().pointer().WorldPosition(world());
+  }
   void OnDrag() override {
     const Vec3 p = world().pointer().WorldPosition(world()) + offset_;
     object().SetPosition({p.x, p.y, 0});

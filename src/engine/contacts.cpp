@@ -19,8 +19,12 @@ namespace {
 // Outlines with less area than this (square world units) count as having none.
 constexpr float kMinArea = 1e-6f;
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 // Whether some edge normal of `q` separates the two outlines.
 bool SeparatedByEdgesOf(const Quad& q, const Quad& a, const Quad& b) {
@@ -59,7 +63,9 @@ float SignedArea2(const Quad& q) {
   return s;
 }
 
-bool HasArea(const Quad& q) { return std::fabs(SignedArea2(q)) / 2 >= kMinArea; }
+bool HasArea(const Quad& q) {
+  return std::fabs(SignedArea2(q)) / 2 >= kMinArea;
+}
 
 bool Overlaps(const Quad& a, const Quad& b) {
   if (!HasArea(a) || !HasArea(b)) return false;
@@ -83,10 +89,16 @@ namespace {
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // object ids, smaller first
 
-PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+PairKey KeyOf(std::uint64_t a, std::uint64_t b) {
+  return a < b ? PairKey{a, b} : PairKey{b, a};
+}
 
-BoxCollider* BoxOf(GameObject& o) { return o.collider.get(); }
-BoxCollider* FlatOf(GameObject& o) { return o.flatCollider.get(); }
+BoxCollider* BoxOf(GameObject& o) {
+  return o.collider.get();
+}
+BoxCollider* FlatOf(GameObject& o) {
+  return o.flatCollider.get();
+}
 
 }  // namespace
 
@@ -103,7 +115,7 @@ struct Contacts::Impl {
     GameObject* object;
     std::uint64_t id;
     Quad quad;
-    Vec2 lo, hi;  // the outline's bounding box
+    Vec2 lo, hi;              // the outline's bounding box
     std::uint64_t epoch = 0;  // the callback count the outline was taken at; 0: never
   };
   std::uint64_t epoch = 1;
@@ -137,6 +149,7 @@ void Contacts::Impl::Refresh(Entry& e, BoxCollider* (*get)(GameObject&)) const {
 // either object goes or loses its collider, so no callback sees a dangling collider.
 void Contacts::Impl::Tell(GameObject& to, std::uint64_t toId, GameObject& other,
                           std::uint64_t otherId, BoxCollider* (*get)(GameObject&), bool flat) {
+  if (Gone(toId) || Gone(otherId)) return;
   const std::size_t count = to.behaviours().size();  // behaviours attached now hear nothing
   for (std::size_t k = 0; k < count; ++k) {
     if (Gone(toId) || Gone(otherId) || to.destroyed() || other.destroyed()) return;
@@ -208,7 +221,11 @@ void Contacts::OnObjectDestroyed(GameObject& object) {
       it = it->first == id || it->second == id ? set.erase(it) : std::next(it);
 }
 
-std::size_t Contacts::touchingCount() const { return impl_->touching[0].size(); }
-std::size_t Contacts::flatTouchingCount() const { return impl_->touching[1].size(); }
+std::size_t Contacts::touchingCount() const {
+  return impl_->touching[0].size();
+}
+std::size_t Contacts::flatTouchingCount() const {
+  return impl_->touching[1].size();
+}
 
 }  // namespace spud

@@ -26,14 +26,17 @@ bool InUiRect(const World& world, const UiRect& r, Vec2 s) {
 
 // Whether the world point lies on the object's enabled box collider.
 bool OnCollider(const GameObject& o, Vec3 world) {
-  return o.collider && o.collider->enabled && Contains(WorldQuad(o, *o.collider), {world.x, world.y});
+  return o.collider && o.collider->enabled &&
+         Contains(WorldQuad(o, *o.collider), {world.x, world.y});
 }
 
-// The live object with that id, or null.
-GameObject* LiveObject(const World& world, std::uint64_t id) {
+// Whether `object` is still one of the world's live objects. Compares addresses only: a
+// binding's target may have been freed since the scene was read.
+bool IsLive(const World& world, const GameObject* object) {
+  if (!object) return false;
   for (auto& o : world.objects())
-    if (o->id() == id) return o->destroyed() ? nullptr : o.get();
-  return nullptr;
+    if (o.get() == object) return !o->destroyed();
+  return false;
 }
 
 }  // namespace
@@ -104,17 +107,17 @@ void Pointer::Impl::End(World& world) {
   GameObject& o = *held;
   // The tap is judged as the pointer goes up, before any callback can change the button.
   bool tap = false;
-  std::uint64_t targetId = 0;
+  GameObject* target = nullptr;
   std::string step, kind;
   if (heldUi) {
     tap = tapArmed && o.uiButton && o.uiButton->interactable && o.activeInHierarchy() &&
           InUiRect(world, o.uiButton->rect, screen);
-    if (tap) targetId = o.uiButton->target ? o.uiButton->target->id() : 0, step = o.uiButton->step;
+    if (tap) target = o.uiButton->target, step = o.uiButton->step;
     kind = "UI button";
   } else {
     tap = tapArmed && o.tapButton && o.tapButton->enabled && o.activeInHierarchy() &&
           OnCollider(o, world.ScreenToWorld(screen));
-    if (tap) targetId = o.tapButton->target ? o.tapButton->target->id() : 0, step = o.tapButton->step;
+    if (tap) target = o.tapButton->target, step = o.tapButton->step;
     kind = "Tap button";
   }
   const std::string name = o.name();
@@ -123,7 +126,7 @@ void Pointer::Impl::End(World& world) {
   for (std::uint64_t id : ids)
     if (Behaviour* b = world.BehaviourById(id)) b->OnRelease();
   if (!tap) return;
-  if (GameObject* target = targetId ? LiveObject(world, targetId) : nullptr)
+  if (IsLive(world, target))
     world.Call(*target, step);
   else
     world.log().Error(kind + " on \"" + name + "\": its target object is gone");
@@ -140,14 +143,28 @@ void Pointer::MoveTo(Vec2 screen) {
   impl_->queuedScreen = screen;
   impl_->queue.push_back({Queued::Move, screen});
 }
-void Pointer::Release() { impl_->queue.push_back({Queued::Release, impl_->queuedScreen}); }
-void Pointer::Back() { impl_->queue.push_back({Queued::Back, impl_->queuedScreen}); }
+void Pointer::Release() {
+  impl_->queue.push_back({Queued::Release, impl_->queuedScreen});
+}
+void Pointer::Back() {
+  impl_->queue.push_back({Queued::Back, impl_->queuedScreen});
+}
 
-bool Pointer::backReleased() const { return impl_->backReleased; }
-bool Pointer::down() const { return impl_->down; }
-Vec2 Pointer::screenPosition() const { return impl_->screen; }
-Vec3 Pointer::WorldPosition(const World& world) const { return world.ScreenToWorld(impl_->screen); }
-GameObject* Pointer::held() const { return impl_->held; }
+bool Pointer::backReleased() const {
+  return impl_->backReleased;
+}
+bool Pointer::down() const {
+  return impl_->down;
+}
+Vec2 Pointer::screenPosition() const {
+  return impl_->screen;
+}
+Vec3 Pointer::WorldPosition(const World& world) const {
+  return world.ScreenToWorld(impl_->screen);
+}
+GameObject* Pointer::held() const {
+  return impl_->held;
+}
 
 GameObject* Pointer::TargetAt(const World& world, Vec2 screen) const {
   // UI buttons lie in front of the whole world; the later one in scene order is in front.

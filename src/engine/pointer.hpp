@@ -13,8 +13,8 @@
 // See docs/input.md for taps, UI buttons and the interceptor.
 #pragma once
 
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "engine/math.hpp"
 
