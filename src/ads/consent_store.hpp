@@ -1,0 +1,35 @@
+// Where the sandbox consent SDK keeps the user's answer between runs: a small JSON file under
+// the user's data directory ($XDG_DATA_HOME/spudworks/consent.json, or
+// ~/.local/share/spudworks/consent.json).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ads/consent_sdk.hpp"
+
+namespace spud {
+
+class Log;
+
+class ConsentStore {
+ public:
+  // The default file; empty when neither XDG_DATA_HOME nor HOME is set.
+  static std::string DefaultPath();
+
+  // A store at `path` (empty: keeps nothing); problems are written to `log` as one line each.
+  ConsentStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {}
+
+  // The answer kept from an earlier run (Obtained or Refused); none when there is no file,
+  // or when it is broken, which writes one log line.
+  std::optional<ConsentStatus> Load() const;
+  // Keeps the answer (Obtained or Refused); a file that cannot be written writes one log line.
+  void Save(ConsentStatus answer) const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  Log* log_;
+};
+
+}  // namespace spud
