@@ -48,8 +48,12 @@ void AdCalls::Describe(ClassBuilder<AdCalls>& c) {
       .step("OpenPrivacyOptions", &AdCalls::OpenPrivacyOptions);
 }
 
-void AdCalls::LogInfo(std::string text) const { world().log().Info(std::move(text)); }
-void AdCalls::LogError(std::string text) const { world().log().Error(std::move(text)); }
+void AdCalls::LogInfo(std::string text) const {
+  world().log().Info(std::move(text));
+}
+void AdCalls::LogError(std::string text) const {
+  world().log().Error(std::move(text));
+}
 
 bool AdCalls::Guarded(const std::function<void()>& call) const {
   try {
@@ -137,7 +141,8 @@ void AdCalls::InitializeZentroMobileAdsConsent() {
   LogInfo("Zentro Mobile Ads gathering consent.");
   ConsentController* controller = FindConsentController(world(), consentObjectId_);
   if (!controller) {
-    OnConsentGathered(std::string("AdCalls: _consentController names no object with a ConsentController"));
+    OnConsentGathered(
+        std::string("AdCalls: _consentController names no object with a ConsentController"));
     return;
   }
   std::weak_ptr<int> alive = life_;
@@ -158,8 +163,9 @@ void AdCalls::OnConsentGathered(std::optional<std::string> error) {
 void AdCalls::OpenPrivacyOptions() {
   ConsentController* controller = FindConsentController(world(), consentObjectId_);
   if (!controller) {
-    LogError("Failed to show consent privacy form with error: "
-             "AdCalls: _consentController names no object with a ConsentController");
+    LogError(
+        "Failed to show consent privacy form with error: "
+        "AdCalls: _consentController names no object with a ConsentController");
     return;
   }
   std::weak_ptr<int> alive = life_;
@@ -204,12 +210,10 @@ void AdCalls::OnPrimaryInitialized(std::optional<InitializationStatus> status) {
 SequenceId AdCalls::InitializeWithTimeDelay() {
   Sequence retry;
   if (!initializedCalled) {
-    retry.Do([this] { initializedCalled = true; })
-        .WaitRealtime(5)
-        .Do([this] {
-          initializedCalled = false;
-          InitializeZentroMobileAds();
-        });
+    retry.Do([this] { initializedCalled = true; }).WaitRealtime(5).Do([this] {
+      initializedCalled = false;
+      InitializeZentroMobileAds();
+    });
   } else {
     retry.WaitRealtime(0);  // a retry is already pending
   }
@@ -266,7 +270,9 @@ void AdCalls::OnInitializationFailed(SecondaryInitError, const std::string&) {
   LogInfo("VornikAds OnInitializationFailed");
 }
 
-void AdCalls::OnVornikAdsAdLoaded(const std::string&) { LogInfo("VornikAds OnVornikAdsAdLoaded"); }
+void AdCalls::OnVornikAdsAdLoaded(const std::string&) {
+  LogInfo("VornikAds OnVornikAdsAdLoaded");
+}
 
 void AdCalls::OnVornikAdsFailedToLoad(const std::string&, SecondaryLoadError, const std::string&) {
   LogInfo("VornikAds OnVornikAdsFailedToLoad");
@@ -276,9 +282,13 @@ void AdCalls::OnVornikAdsShowFailure(const std::string&, SecondaryShowError, con
   LogInfo("VornikAds OnVornikAdsShowFailure");
 }
 
-void AdCalls::OnVornikAdsShowStart(const std::string&) { LogInfo("VornikAds OnVornikAdsShowStart"); }
+void AdCalls::OnVornikAdsShowStart(const std::string&) {
+  LogInfo("VornikAds OnVornikAdsShowStart");
+}
 
-void AdCalls::OnVornikAdsShowClick(const std::string&) { LogInfo("VornikAds OnVornikAdsShowClick"); }
+void AdCalls::OnVornikAdsShowClick(const std::string&) {
+  LogInfo("VornikAds OnVornikAdsShowClick");
+}
 
 void AdCalls::OnVornikAdsShowComplete(const std::string& placement, ShowCompletionState) {
   // The completion state is not looked at: a skipped rewarded show rewards too.

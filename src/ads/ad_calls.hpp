@@ -28,17 +28,17 @@ class AdCalls : public Behaviour,
   static void Describe(ClassBuilder<AdCalls>& c);
 
   // ---- Settings, set in the start-up scene ----
-  std::string VornikIdAndroid;                       // secondary network's game identifier
-  std::string myRewPlacementId = "Rewarded_Android";     // secondary rewarded placement
-  std::string myIntPlacementId = "Interstitial_Android"; // secondary interstitial placement
-  std::string Nirel_Banner_Android1;       // primary ad units: banner 1
-  std::string Nirel_Banner_Android2;       // banner 2
-  std::string Nirel_Interstitial_Android;  // interstitial
-  std::string Nirel_Big_Banner_Android;    // medium rectangle
-  std::string Nirel_Rewarded_Android;      // rewarded
-  std::string Nirel_App_Open_ID1;          // app-open
-  int _bannerType = static_cast<int>(AdSizes::Banner);  // an AdSizes value
-  int _bannerPosition1 = static_cast<int>(AdPosition::Top);     // an AdPosition value
+  std::string VornikIdAndroid;                               // secondary network's game identifier
+  std::string myRewPlacementId = "Rewarded_Android";         // secondary rewarded placement
+  std::string myIntPlacementId = "Interstitial_Android";     // secondary interstitial placement
+  std::string Nirel_Banner_Android1;                         // primary ad units: banner 1
+  std::string Nirel_Banner_Android2;                         // banner 2
+  std::string Nirel_Interstitial_Android;                    // interstitial
+  std::string Nirel_Big_Banner_Android;                      // medium rectangle
+  std::string Nirel_Rewarded_Android;                        // rewarded
+  std::string Nirel_App_Open_ID1;                            // app-open
+  int _bannerType = static_cast<int>(AdSizes::Banner);       // an AdSizes value
+  int _bannerPosition1 = static_cast<int>(AdPosition::Top);  // an AdPosition value
   int _bannerPosition2 = static_cast<int>(AdPosition::Bottom);  // an AdPosition value
   bool TestAds = false;     // the network's sample units, and the secondary test mode
   bool TwoBanners = false;  // banner 2 is requested besides banner 1
@@ -142,7 +142,7 @@ class AdCalls : public Behaviour,
   bool isBigBannerLoaded = false;
 
   AdSdkSet* sdks_ = nullptr;
-  std::optional<int> appStateHandle_;  // set only if the handler was attached
+  std::optional<int> appStateHandle_;                     // set only if the handler was attached
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // SDK callbacks check it
 };
 

@@ -35,7 +35,8 @@ void AdCalls::DestroyAds() {
 
 // ---- Banners ----
 
-std::unique_ptr<BannerView> AdCalls::MakeBanner(const std::string& unit, AdSize size, int position) {
+std::unique_ptr<BannerView> AdCalls::MakeBanner(const std::string& unit, AdSize size,
+                                                int position) {
   if (position < 0 || position > static_cast<int>(AdPosition::Center)) {
     LogError("AdCalls: banner position " + std::to_string(position) +
              " is not an ad position (0 to 6); using 1 (bottom)");
@@ -48,8 +49,8 @@ void AdCalls::RequestBanner1() {
   if (!sdks_) return;
   LogInfo("Banner Ad 1 Req");
   DestroyHeld(bannerView1);
-  const AdSize size = _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner()
-                                                                       : AdSize::SmartBanner();
+  const AdSize size =
+      _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner() : AdSize::SmartBanner();
   bannerView1 = MakeBanner(Nirel_Banner_Android1, size, _bannerPosition1);
   if (bannerView1) bannerView1->LoadAd(AdRequest{});
 }
@@ -58,8 +59,8 @@ void AdCalls::RequestBanner2() {
   if (!sdks_) return;
   LogInfo("Banner Ad 2 Req");
   DestroyHeld(bannerView2);
-  const AdSize size = _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner()
-                                                                       : AdSize::SmartBanner();
+  const AdSize size =
+      _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner() : AdSize::SmartBanner();
   bannerView2 = MakeBanner(Nirel_Banner_Android2, size, _bannerPosition2);
   if (bannerView2) bannerView2->LoadAd(AdRequest{});
 }
@@ -82,8 +83,8 @@ void AdCalls::RequestBigBanner() {
   if (!sdks_) return;
   LogInfo("Big Banner Ad Req");
   DestroyHeld(BigBannerView);
-  BigBannerView = sdks_->primary().CreateBannerView(Nirel_Big_Banner_Android,
-                                                    AdSize::MediumRectangle(), AdPosition::BottomLeft);
+  BigBannerView = sdks_->primary().CreateBannerView(
+      Nirel_Big_Banner_Android, AdSize::MediumRectangle(), AdPosition::BottomLeft);
   if (!BigBannerView) return;
   BigBannerView->OnBannerAdLoaded.Add([this] { BigBannerAdLoaded(); });
   BigBannerView->LoadAd(AdRequest{});
@@ -245,7 +246,9 @@ void AdCalls::RegisterEventHandlers(AppOpenAd& ad) {
   });
 }
 
-bool AdCalls::IsAppOpenAdAvailable() const { return appOpenAd && appOpenAd->CanShowAd(); }
+bool AdCalls::IsAppOpenAdAvailable() const {
+  return appOpenAd && appOpenAd->CanShowAd();
+}
 
 void AdCalls::ShowAppOpenAd() {
   if (!sdks_) return;

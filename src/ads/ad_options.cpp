@@ -11,9 +11,12 @@ bool ParseKinds(const std::string& name, const std::string& value, unsigned& out
   static const struct {
     const char* name;
     unsigned bits;
-  } kinds[] = {{"banner", kFaultBanner},     {"mrec", kFaultMrec},
-               {"interstitial", kFaultInterstitial}, {"rewarded", kFaultRewarded},
-               {"app-open", kFaultAppOpen},  {"secondary", kFaultSecondary},
+  } kinds[] = {{"banner", kFaultBanner},
+               {"mrec", kFaultMrec},
+               {"interstitial", kFaultInterstitial},
+               {"rewarded", kFaultRewarded},
+               {"app-open", kFaultAppOpen},
+               {"secondary", kFaultSecondary},
                {"all", kFaultAll}};
   unsigned bits = 0;
   std::size_t start = 0;
@@ -68,12 +71,17 @@ bool ParseAdOption(const std::string& option, AdSandboxSettings& out, std::strin
   };
   if (name == "--ads-consent") {
     if (!hasValue) return needs("required");
-    if (value == "not-required") out.consent = AdSandboxSettings::Consent::NotRequired;
-    else if (value == "required") out.consent = AdSandboxSettings::Consent::Required;
-    else if (value == "refused") out.consent = AdSandboxSettings::Consent::Refused;
-    else if (value == "failing") out.consent = AdSandboxSettings::Consent::Failing;
+    if (value == "not-required")
+      out.consent = AdSandboxSettings::Consent::NotRequired;
+    else if (value == "required")
+      out.consent = AdSandboxSettings::Consent::Required;
+    else if (value == "refused")
+      out.consent = AdSandboxSettings::Consent::Refused;
+    else if (value == "failing")
+      out.consent = AdSandboxSettings::Consent::Failing;
     else {
-      error = "--ads-consent: \"" + value + "\" is not one of not-required, required, refused, failing";
+      error =
+          "--ads-consent: \"" + value + "\" is not one of not-required, required, refused, failing";
       return false;
     }
     return true;

@@ -7,8 +7,12 @@ namespace {
 AdSdkSet* installed = nullptr;
 }  // namespace
 
-AdSdkSet* AdSdkSet::Installed() { return installed; }
-void AdSdkSet::Install(AdSdkSet* sdks) { installed = sdks; }
+AdSdkSet* AdSdkSet::Installed() {
+  return installed;
+}
+void AdSdkSet::Install(AdSdkSet* sdks) {
+  installed = sdks;
+}
 
 const char* AppStateName(AppState state) {
   return state == AppState::Foreground ? "Foreground" : "Background";
@@ -16,11 +20,16 @@ const char* AppStateName(AppState state) {
 
 const char* ConsentStatusName(ConsentStatus status) {
   switch (status) {
-    case ConsentStatus::NotRequired: return "NotRequired";
-    case ConsentStatus::Required: return "Required";
-    case ConsentStatus::Obtained: return "Obtained";
-    case ConsentStatus::Refused: return "Refused";
-    case ConsentStatus::Unknown: break;
+    case ConsentStatus::NotRequired:
+      return "NotRequired";
+    case ConsentStatus::Required:
+      return "Required";
+    case ConsentStatus::Obtained:
+      return "Obtained";
+    case ConsentStatus::Refused:
+      return "Refused";
+    case ConsentStatus::Unknown:
+      break;
   }
   return "Unknown";
 }

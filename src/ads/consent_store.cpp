@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/services.hpp"
 
@@ -55,7 +54,9 @@ void ConsentStore::Save(ConsentStatus answer) const {
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    if (log_) log_->Error("Consent file \"" + path_ + "\" could not be written; the answer is kept for this run only");
+    if (log_)
+      log_->Error("Consent file \"" + path_ +
+                  "\" could not be written; the answer is kept for this run only");
   }
 }
 

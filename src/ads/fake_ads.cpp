@@ -27,7 +27,8 @@ struct BannerRecord {
 };
 
 std::string SizeText(AdSize s) {
-  return s.fullWidth ? std::string("smart") : std::to_string(s.width) + "x" + std::to_string(s.height);
+  return s.fullWidth ? std::string("smart")
+                     : std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ struct FakeAds::State {
 
   void Record(std::string call) { f.calls.push_back(std::move(call)); }
   void ThrowIf(const std::string& kind) {
-    if (f.script.throwOnShow.count(kind)) throw std::runtime_error("fake " + kind + " show failure");
+    if (f.script.throwOnShow.count(kind))
+      throw std::runtime_error("fake " + kind + " show failure");
   }
   bool Fails(const std::string& kind) const { return f.script.failLoads.count(kind) > 0; }
 
@@ -77,7 +79,9 @@ struct FakeAds::State {
   class Rewarded final : public FullScreen<RewardedAd> {
    public:
     using FullScreen::FullScreen;
-    void Show(std::function<void(const Reward&)> onReward) override { ShowNow(std::move(onReward)); }
+    void Show(std::function<void(const Reward&)> onReward) override {
+      ShowNow(std::move(onReward));
+    }
   };
   class AppOpen final : public FullScreen<AppOpenAd> {
    public:
@@ -265,7 +269,8 @@ struct FakeAds::State {
   class Consent final : public ConsentSdk {
    public:
     explicit Consent(State& s) : s_(s) {}
-    void RequestConsentInfoUpdate(const ConsentRequestParameters& p, ConsentCallback done) override {
+    void RequestConsentInfoUpdate(const ConsentRequestParameters& p,
+                                  ConsentCallback done) override {
       std::string text = "consent.RequestConsentInfoUpdate";
       if (p.tagForUnderAgeOfConsent) text += " under-age";
       for (auto& id : p.testDeviceHashedIds) text += " [" + id + "]";
@@ -320,10 +325,18 @@ struct FakeAds::State {
 FakeAds::FakeAds() : state_(std::make_unique<State>(*this)) {}
 FakeAds::~FakeAds() = default;
 
-PrimaryAdNetwork& FakeAds::primary() { return state_->primary; }
-SecondaryAdNetwork& FakeAds::secondary() { return state_->secondary; }
-ConsentSdk& FakeAds::consent() { return state_->consent; }
-void FakeAds::Pump(double realNow) { state_->queue.Pump(realNow); }
+PrimaryAdNetwork& FakeAds::primary() {
+  return state_->primary;
+}
+SecondaryAdNetwork& FakeAds::secondary() {
+  return state_->secondary;
+}
+ConsentSdk& FakeAds::consent() {
+  return state_->consent;
+}
+void FakeAds::Pump(double realNow) {
+  state_->queue.Pump(realNow);
+}
 
 void FakeAds::DropPending() {
   state_->queue.Clear();
@@ -367,9 +380,8 @@ void FakeAds::CloseShown() {
     const ShowCompletionState state = script.completion;
     s.secondaryShowing.clear();
     s.showListener = nullptr;
-    s.queue.Post(0, [placement, listener, state] {
-      listener->OnVornikAdsShowComplete(placement, state);
-    });
+    s.queue.Post(
+        0, [placement, listener, state] { listener->OnVornikAdsShowComplete(placement, state); });
   }
 }
 

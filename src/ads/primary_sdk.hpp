@@ -16,7 +16,15 @@
 namespace spud {
 
 // Where a banner view is anchored on screen; the values are the network's own.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 
 // Size of a banner view in density-independent units (1 unit = screen height / 360).
 struct AdSize {

@@ -29,10 +29,18 @@ void QuillAdHandler::showSuccessInterstitial() {
   if (AdCalls* m = AdCalls::instance) m->showInterstitial();
 }
 
-void QuillAdHandler::showPlayButtonInterstitial() { showSuccessInterstitial(); }
-void QuillAdHandler::showExitInterstitial() { showSuccessInterstitial(); }
-void QuillAdHandler::showFailureInterstitial() { showSuccessInterstitial(); }
-void QuillAdHandler::showPauseInterstitial() { showSuccessInterstitial(); }
+void QuillAdHandler::showPlayButtonInterstitial() {
+  showSuccessInterstitial();
+}
+void QuillAdHandler::showExitInterstitial() {
+  showSuccessInterstitial();
+}
+void QuillAdHandler::showFailureInterstitial() {
+  showSuccessInterstitial();
+}
+void QuillAdHandler::showPauseInterstitial() {
+  showSuccessInterstitial();
+}
 
 void QuillAdHandler::hideBanner() {
   if (AdCalls* m = AdCalls::instance) m->RemoveBanner();

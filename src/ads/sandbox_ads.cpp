@@ -37,7 +37,8 @@ class SandboxFullScreen : public Base {
     s_.ThrowIfShowFails(FaultKind(ad_->kind), ad_->kind);
     auto ad = ad_;
     if (!CanShowAd() || s_.Modal()) {
-      const std::string why = !CanShowAd() ? "The ad has already been shown." : "Another ad is showing.";
+      const std::string why =
+          !CanShowAd() ? "The ad has already been shown." : "Another ad is showing.";
       s_.queue.Post(0, [ad, why] {
         if (ad->ad) ad->ad->OnAdFullScreenContentFailed.Raise(AdError{4, why});
       });
@@ -139,7 +140,9 @@ class SandboxPrimary final : public PrimaryAdNetwork {
     });
   }
 
-  void RunOnMainThread(std::function<void()> action) override { s_.queue.Post(0, std::move(action)); }
+  void RunOnMainThread(std::function<void()> action) override {
+    s_.queue.Post(0, std::move(action));
+  }
 
   std::unique_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size,
                                                AdPosition position) override {
@@ -196,10 +199,14 @@ class SandboxPrimary final : public PrimaryAdNetwork {
     State& s = s_;
     s_.queue.Post(s_.Latency(), [&s, kind, unit, done] {
       std::optional<AdError> error;
-      if (!s.primaryInitialized) error = AdError{0, "The network has not finished initialising."};
-      else if (unit.empty()) error = AdError{1, "Invalid ad unit: the ad unit is empty."};
-      else if (!s.Online()) error = AdError{2, "Network error: no connection."};
-      else if (s.LoadFails(FaultKind(kind))) error = AdError{3, "No fill (sandbox fault)."};
+      if (!s.primaryInitialized)
+        error = AdError{0, "The network has not finished initialising."};
+      else if (unit.empty())
+        error = AdError{1, "Invalid ad unit: the ad unit is empty."};
+      else if (!s.Online())
+        error = AdError{2, "Network error: no connection."};
+      else if (s.LoadFails(FaultKind(kind)))
+        error = AdError{3, "No fill (sandbox fault)."};
       if (error) {
         done(nullptr, error);
         return;
@@ -251,9 +258,11 @@ class SandboxSecondary final : public SecondaryAdNetwork {
         listener->OnVornikAdsFailedToLoad(placement, SecondaryLoadError::InitializeFailed,
                                           "The network has not initialised.");
       else if (!s.Online())
-        listener->OnVornikAdsFailedToLoad(placement, SecondaryLoadError::Timeout, "No network connection.");
+        listener->OnVornikAdsFailedToLoad(placement, SecondaryLoadError::Timeout,
+                                          "No network connection.");
       else if (s.LoadFails(kFaultSecondary))
-        listener->OnVornikAdsFailedToLoad(placement, SecondaryLoadError::NoFill, "No fill (sandbox fault).");
+        listener->OnVornikAdsFailedToLoad(placement, SecondaryLoadError::NoFill,
+                                          "No fill (sandbox fault).");
       else {
         s.secondaryLoaded.insert(placement);
         listener->OnVornikAdsAdLoaded(placement);
@@ -315,9 +324,12 @@ class SandboxConsent final : public ConsentSdk {
         done(std::string("No network connection."));
         return;
       }
-      if (mode == C::NotRequired) s.status = s.kept.value_or(ConsentStatus::NotRequired);
-      else if (mode == C::Refused) s.status = ConsentStatus::Refused;
-      else s.status = s.kept.value_or(ConsentStatus::Required);
+      if (mode == C::NotRequired)
+        s.status = s.kept.value_or(ConsentStatus::NotRequired);
+      else if (mode == C::Refused)
+        s.status = ConsentStatus::Refused;
+      else
+        s.status = s.kept.value_or(ConsentStatus::Required);
       done(std::nullopt);
     });
   }
@@ -385,7 +397,9 @@ double AdSandbox::State::Latency() {
   return std::uniform_real_distribution<double>(lo, hi)(random);
 }
 
-bool AdSandbox::State::Online() const { return platform.networkReachable(); }
+bool AdSandbox::State::Online() const {
+  return platform.networkReachable();
+}
 
 void AdSandbox::State::ThrowIfShowFails(unsigned kind, const std::string& what) const {
   if (settings.showThrows & kind)
@@ -404,11 +418,12 @@ void AdSandbox::State::CloseShowing() {
   showing = SandboxShowing{};
   if (done.secondary) {
     const bool watched = done.rewardGiven || queue.now() >= done.since + 6.0 - 1e-9;
-    const ShowCompletionState state = done.rewarded && !watched ? ShowCompletionState::Skipped
-                                                                : ShowCompletionState::Completed;
+    const ShowCompletionState state =
+        done.rewarded && !watched ? ShowCompletionState::Skipped : ShowCompletionState::Completed;
     SecondaryShowListener* listener = done.listener;
     const std::string placement = done.unit;
-    queue.Post(0, [listener, placement, state] { listener->OnVornikAdsShowComplete(placement, state); });
+    queue.Post(
+        0, [listener, placement, state] { listener->OnVornikAdsShowComplete(placement, state); });
     return;
   }
   auto ad = done.ad;
@@ -441,10 +456,14 @@ void AdSandbox::State::AnswerBanner(const std::weak_ptr<SandboxBanner>& weak, un
   if (!b || !b->view || b->loadGeneration != generation) return;
   const unsigned kind = b->mrec() ? kFaultMrec : kFaultBanner;
   std::optional<AdError> error;
-  if (!primaryInitialized) error = AdError{0, "The network has not finished initialising."};
-  else if (b->unit.empty()) error = AdError{1, "Invalid ad unit: the ad unit is empty."};
-  else if (!Online()) error = AdError{2, "Network error: no connection."};
-  else if (LoadFails(kind)) error = AdError{3, "No fill (sandbox fault)."};
+  if (!primaryInitialized)
+    error = AdError{0, "The network has not finished initialising."};
+  else if (b->unit.empty())
+    error = AdError{1, "Invalid ad unit: the ad unit is empty."};
+  else if (!Online())
+    error = AdError{2, "Network error: no connection."};
+  else if (LoadFails(kind))
+    error = AdError{3, "No fill (sandbox fault)."};
   if (error) {
     if (!refresh) b->view->OnBannerAdLoadFailed.Raise(*error);
   } else {
@@ -463,9 +482,15 @@ AdSandbox::AdSandbox(AdSandboxSettings settings, Log& log, const Platform& platf
 
 AdSandbox::~AdSandbox() = default;
 
-PrimaryAdNetwork& AdSandbox::primary() { return *s_->primary; }
-SecondaryAdNetwork& AdSandbox::secondary() { return *s_->secondary; }
-ConsentSdk& AdSandbox::consent() { return *s_->consent; }
+PrimaryAdNetwork& AdSandbox::primary() {
+  return *s_->primary;
+}
+SecondaryAdNetwork& AdSandbox::secondary() {
+  return *s_->secondary;
+}
+ConsentSdk& AdSandbox::consent() {
+  return *s_->consent;
+}
 
 void AdSandbox::Pump(double realNow) {
   s_->queue.Pump(realNow);
@@ -490,8 +515,14 @@ void AdSandbox::DropPending() {
   s_->inspector = false;
 }
 
-const RequestConfiguration& AdSandbox::configuration() const { return s_->configuration; }
-int AdSandbox::secondaryConsent() const { return s_->secondaryConsent; }
-void AdSandbox::SetScreenSize(Vec2 screen) { s_->screen = screen; }
+const RequestConfiguration& AdSandbox::configuration() const {
+  return s_->configuration;
+}
+int AdSandbox::secondaryConsent() const {
+  return s_->secondaryConsent;
+}
+void AdSandbox::SetScreenSize(Vec2 screen) {
+  s_->screen = screen;
+}
 
 }  // namespace spud

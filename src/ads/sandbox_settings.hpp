@@ -34,7 +34,7 @@ struct AdSandboxSettings {
   std::string consentFile;       // where the consent answer is kept; empty: the default
   float minLatency = 0.3f;       // seconds of real time before a network answers
   float maxLatency = 1.2f;
-  std::uint32_t seed = 1;        // of the latencies
+  std::uint32_t seed = 1;  // of the latencies
 };
 
 // Reads one --ads-... option ("--ads-consent=required"); false with `error` set when the

@@ -108,7 +108,7 @@ struct AdSandbox::State {
 
   // Consent SDK.
   ConsentStore store;
-  std::optional<ConsentStatus> kept;   // the answer kept from an earlier run
+  std::optional<ConsentStatus> kept;    // the answer kept from an earlier run
   std::optional<ConsentStatus> status;  // set by this run's update or answer
   bool consentForm = false;
   ConsentCallback formDone;

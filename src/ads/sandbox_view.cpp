@@ -11,7 +11,9 @@ namespace spud {
 
 namespace {
 
-float Unit(Vec2 screen) { return screen.y / 360.0f; }
+float Unit(Vec2 screen) {
+  return screen.y / 360.0f;
+}
 
 const Color kInk{0.2f, 0.16f, 0.22f, 1};
 const Color kWhite{1, 1, 1, 1};
@@ -22,7 +24,9 @@ const Color kPalette[] = {{1.0f, 0.88f, 0.42f, 1},
                           {0.62f, 0.8f, 0.98f, 1},
                           {1.0f, 0.74f, 0.62f, 1}};
 
-Color Creative(int n) { return kPalette[static_cast<unsigned>(n) % 4]; }
+Color Creative(int n) {
+  return kPalette[static_cast<unsigned>(n) % 4];
+}
 
 // Text is laid out from an estimate of its width (the canvas cannot measure it).
 float TextWidth(const std::string& text, float height) {
@@ -50,13 +54,20 @@ void Potato(Canvas& c, float x, float y, float w, float h) {
 
 const char* PositionName(AdPosition p) {
   switch (p) {
-    case AdPosition::Top: return "top";
-    case AdPosition::Bottom: return "bottom";
-    case AdPosition::TopLeft: return "top-left";
-    case AdPosition::TopRight: return "top-right";
-    case AdPosition::BottomLeft: return "bottom-left";
-    case AdPosition::BottomRight: return "bottom-right";
-    case AdPosition::Center: return "centre";
+    case AdPosition::Top:
+      return "top";
+    case AdPosition::Bottom:
+      return "bottom";
+    case AdPosition::TopLeft:
+      return "top-left";
+    case AdPosition::TopRight:
+      return "top-right";
+    case AdPosition::BottomLeft:
+      return "bottom-left";
+    case AdPosition::BottomRight:
+      return "bottom-right";
+    case AdPosition::Center:
+      return "centre";
   }
   return "?";
 }
@@ -77,13 +88,26 @@ AdRect SandboxBannerRect(AdSize size, AdPosition position, Vec2 screen) {
   const float h = size.fullWidth ? 32 * u : static_cast<float>(size.height) * u;
   float x = (screen.x - w) / 2, y = (screen.y - h) / 2;
   switch (position) {
-    case AdPosition::Top: y = 0; break;
-    case AdPosition::Bottom: y = screen.y - h; break;
-    case AdPosition::TopLeft: x = 0, y = 0; break;
-    case AdPosition::TopRight: x = screen.x - w, y = 0; break;
-    case AdPosition::BottomLeft: x = 0, y = screen.y - h; break;
-    case AdPosition::BottomRight: x = screen.x - w, y = screen.y - h; break;
-    case AdPosition::Center: break;
+    case AdPosition::Top:
+      y = 0;
+      break;
+    case AdPosition::Bottom:
+      y = screen.y - h;
+      break;
+    case AdPosition::TopLeft:
+      x = 0, y = 0;
+      break;
+    case AdPosition::TopRight:
+      x = screen.x - w, y = 0;
+      break;
+    case AdPosition::BottomLeft:
+      x = 0, y = screen.y - h;
+      break;
+    case AdPosition::BottomRight:
+      x = screen.x - w, y = screen.y - h;
+      break;
+    case AdPosition::Center:
+      break;
   }
   return {x, y, w, h};
 }
@@ -117,7 +141,8 @@ void DrawBanner(Canvas& c, const SandboxBanner& b, Vec2 screen) {
     Badge(c, r.x + 10 * u, r.y + 10 * u, 18 * u);
     CenteredText(c, "Crunchy sample chips!", r.x + r.w / 2, r.y + 42 * u, 22 * u, kInk);
     Potato(c, r.x + r.w / 2 - 60 * u, r.y + 82 * u, 120 * u, 90 * u);
-    CenteredText(c, "Medium rectangle from the sandbox", r.x + r.w / 2, r.y + 196 * u, 12 * u, kInk);
+    CenteredText(c, "Medium rectangle from the sandbox", r.x + r.w / 2, r.y + 196 * u, 12 * u,
+                 kInk);
     CenteredText(c, b.unit, r.x + r.w / 2, r.y + 216 * u, 10 * u, kInk);
     return;
   }
@@ -128,7 +153,9 @@ void DrawBanner(Canvas& c, const SandboxBanner& b, Vec2 screen) {
 }
 
 std::string Headline(const SandboxShowing& s) {
-  if (s.secondary) return s.rewarded ? "A prize video from the second network" : "A sample from the second network";
+  if (s.secondary)
+    return s.rewarded ? "A prize video from the second network"
+                      : "A sample from the second network";
   if (s.kind == "rewarded") return "Watch to win a prize!";
   if (s.kind == "app-open") return "Welcome back to the farm!";
   return "Crunchy sample chips!";
@@ -142,17 +169,19 @@ void DrawFullScreen(const AdSandbox::State& s, Canvas& c, Vec2 screen) {
   Badge(c, 16 * u, 16 * u, 24 * u);
   CenteredText(c, Headline(show), cx, 64 * u, 30 * u, kInk);
   Potato(c, cx - 75 * u, 120 * u, 150 * u, 110 * u);
-  const std::string what = std::string(show.secondary ? "Second network " : "") + show.kind +
-                           " - " + show.unit;
+  const std::string what =
+      std::string(show.secondary ? "Second network " : "") + show.kind + " - " + show.unit;
   CenteredText(c, what, cx, 248 * u, 13 * u, kInk);
   if (show.rewarded) {
     const double left = show.since + s.WatchSeconds() - s.queue.now();
-    const std::string reward = left > 0 ? "Prize in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                                        : "Prize earned!";
+    const std::string reward =
+        left > 0 ? "Prize in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+                 : "Prize earned!";
     CenteredText(c, reward, cx, 276 * u, 16 * u, kInk);
   }
   const bool children = s.configuration.tagForChildDirectedTreatment;
-  CenteredText(c, children ? "Sample ad for children - never chosen from personal data" : "Sample ad",
+  CenteredText(c,
+               children ? "Sample ad for children - never chosen from personal data" : "Sample ad",
                cx, 326 * u, 11 * u, kInk);
   const AdRect close = SandboxCloseButton(screen);
   if (s.CloseAvailable()) {
@@ -200,7 +229,8 @@ void DrawInspector(const AdSandbox::State& s, Canvas& c, Vec2 screen) {
   c.FillRect(0, 0, screen.x, screen.y, Color{0.14f, 0.14f, 0.2f, 0.94f});
   auto yes = [](bool b) { return std::string(b ? "yes" : "no"); };
   std::string devices;
-  for (auto& d : s.configuration.testDeviceIds) devices += (devices.empty() ? "" : ", ") + (d.empty() ? std::string("(empty)") : d);
+  for (auto& d : s.configuration.testDeviceIds)
+    devices += (devices.empty() ? "" : ", ") + (d.empty() ? std::string("(empty)") : d);
   int banners = 0;
   for (auto& b : s.banners)
     if (b->view && b->loaded) ++banners;
@@ -210,9 +240,13 @@ void DrawInspector(const AdSandbox::State& s, Canvas& c, Vec2 screen) {
       "Directed at children: " + yes(s.configuration.tagForChildDirectedTreatment) +
           "   Under the age of consent: " + yes(s.configuration.tagForUnderAgeOfConsent),
       "Test devices: " + devices,
-      "Secondary network: " + std::string(s.secondaryInit == AdSandbox::State::SecondaryInit::Done ? "ready" : "not started") +
+      "Secondary network: " +
+          std::string(s.secondaryInit == AdSandbox::State::SecondaryInit::Done ? "ready"
+                                                                               : "not started") +
           "   Test mode: " + yes(s.secondaryTestMode),
-      "Consent: " + std::string(ConsentStatusName(s.status.value_or(s.kept.value_or(ConsentStatus::Unknown)))) +
+      "Consent: " +
+          std::string(
+              ConsentStatusName(s.status.value_or(s.kept.value_or(ConsentStatus::Unknown)))) +
           "   Secondary consent entry: " +
           (s.secondaryConsent < 0 ? std::string("not set") : yes(s.secondaryConsent == 1)),
       "Banner views loaded: " + std::to_string(banners),
@@ -258,7 +292,8 @@ SandboxTarget HitTest(const AdSandbox::State& s, Vec2 p) {
     return SandboxTarget::AdBody;
   }
   for (auto& b : s.banners)
-    if (b->view && b->loaded && b->visible && SandboxBannerRect(b->size, b->position, s.screen).Contains(p))
+    if (b->view && b->loaded && b->visible &&
+        SandboxBannerRect(b->size, b->position, s.screen).Contains(p))
       return SandboxTarget::Banner;
   return SandboxTarget::None;
 }
@@ -290,8 +325,12 @@ bool AdSandbox::HandlePointer(const PointerEvent& e) {
   const SandboxTarget target = HitTest(s, s.lastPointer);
   if (target != s.pressTarget) return true;
   switch (target) {
-    case SandboxTarget::Yes: s.AnswerConsent(true); break;
-    case SandboxTarget::No: s.AnswerConsent(false); break;
+    case SandboxTarget::Yes:
+      s.AnswerConsent(true);
+      break;
+    case SandboxTarget::No:
+      s.AnswerConsent(false);
+      break;
     case SandboxTarget::Close:
       if (s.inspector)
         s.inspector = false;
@@ -306,7 +345,8 @@ bool AdSandbox::HandlePointer(const PointerEvent& e) {
       }
       break;
     case SandboxTarget::Banner:
-    case SandboxTarget::None: break;
+    case SandboxTarget::None:
+      break;
   }
   return true;
 }

@@ -11,8 +11,15 @@ namespace spud {
 
 enum class SecondaryInitError { Internal, InvalidArgument, AdBlockerDetected };
 enum class SecondaryLoadError { InitializeFailed, Internal, InvalidArgument, NoFill, Timeout };
-enum class SecondaryShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument,
-                                NoConnection, AlreadyShowing, Internal };
+enum class SecondaryShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  Internal
+};
 // How a show ended: watched to the end, or skipped.
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 
@@ -38,8 +45,7 @@ class SecondaryShowListener {
                                       const std::string& message) = 0;
   virtual void OnVornikAdsShowStart(const std::string& placement) = 0;
   virtual void OnVornikAdsShowClick(const std::string& placement) = 0;
-  virtual void OnVornikAdsShowComplete(const std::string& placement,
-                                       ShowCompletionState state) = 0;
+  virtual void OnVornikAdsShowComplete(const std::string& placement, ShowCompletionState state) = 0;
 };
 
 // A metadata record: a category and its entries, handed to the network as a whole.
