@@ -99,3 +99,68 @@ inline std::string WriteTempFile(const std::string& name, const std::string& tex
 }
 
 }  // namespace spud
+
+#include "app/driver.hpp"
+#include "engine/pointer.hpp"
+
+namespace spud {
+
+// The whole game's classes and build, headless, with a scripted pointer: a child at play.
+struct GameWorld : TestWorld {
+  GameWorld() {
+    RegisterGameClasses(registry);
+    world.assetRoot = SPUD_ASSET_DIR;
+    BuildList build;
+    std::string error;
+    EXPECT_TRUE(LoadBuildList(world.assetRoot + "/scenes/build.json", build, error)) << error;
+    world.SetBuild(build);
+    GameManager::ResetForNewRun();
+  }
+  // Runs frames until `done` holds, at most `seconds` of game time; false if it never did.
+  template <class F>
+  bool Until(F done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+  GameObject& Get(const char* name) {
+    GameObject* o = world.FindQuiet(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  // The centre of an object's collider (or its position), as the driver's scripts name it.
+  Vec3 Centre(const char* name) {
+    GameObject& o = Get(name);
+    if (!o.collider) return o.Position();
+    Vec3 c = o.WorldMatrix().TransformPoint({o.collider->center.x, o.collider->center.y, 0});
+    c.z = 0;
+    return c;
+  }
+  // Presses at `from`, moves to `to` over `seconds`, releases.
+  void Drag(Vec3 from, Vec3 to, double seconds = 0.5) {
+    world.pointer().Press(world.WorldToScreen(from));
+    Frames(1);
+    const int n = static_cast<int>(seconds * 60);
+    for (int i = 1; i <= n; ++i) {
+      world.pointer().MoveTo(world.WorldToScreen(from + (to - from) * (static_cast<float>(i) / n)));
+      Frames(1);
+    }
+    world.pointer().Release();
+    Frames(1);
+  }
+  // Drags `item` so that its child `part` (a zone on the tool) ends over `onto`.
+  void DragPartOnto(const char* item, const char* part, const char* onto) {
+    const Vec3 from = Centre(item);
+    Drag(from, from + (Centre(onto) - Centre(part)));
+  }
+  void Tap(const char* name) {
+    world.pointer().Press(world.WorldToScreen(Centre(name)));
+    Frames(1);
+    world.pointer().Release();
+    Frames(1);
+  }
+};
+
+}  // namespace spud
