@@ -10,6 +10,7 @@
 #include "engine/display.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
+#include "engine/sdl/audio_sdl.hpp"
 #include "engine/world.hpp"
 
 #ifndef SPUD_ASSET_DIR
@@ -181,6 +182,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   world.assetRoot = assets;
   world.SetBuild(build);
 
+  // Sound plays with the window only; headless runs need no sound card. It outlives the display.
+  std::unique_ptr<AudioOut> audio;
   // A display: the window, or an offscreen one when headless runs want pictures.
   std::unique_ptr<Display> display;
   const bool wantsPictures = !o.screenshot.empty() || scripted;
@@ -195,6 +198,11 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (display) world.SetPresenter(&display->presenter());
+    if (display && d.sound) {
+      std::string soundError;
+      audio = CreateAudio(log, soundError);  // null, with one log line, without a device
+      display->SetAudio(audio.get());
+    }
   }
   script.out = &out;
   script.screenshot = [&](const std::string& path, std::string& e) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/synth.hpp"
 #include "engine/tween.hpp"
 #include "engine/world.hpp"
 
@@ -271,6 +272,7 @@ class Parser {
       s.playOnStart = c.Bool("playOnStart", false);
       s.volume = c.Float("volume", 1);
       if (s.clip.empty()) c.Error("clip", "a sound source needs a clip");
+      else if (!IsSynthClip(s.clip)) c.Error("clip", "no sound clip \"" + s.clip + "\"");
     });
     ReadComponent(r, "particles", o.particles, where, errors_, [](Reader& c, ParticleEmitter& p) {
       const std::string mode = c.String("mode", "burst");

@@ -325,6 +325,10 @@ void World::ReplaceScene(const SceneData& scene, int buildIndex) {
   particles_->Reseed();
   PlayDefaultClips(*this, first);
   particles_->PlayOnStart(*this, first);
+  for (std::size_t i = first; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (o.sound && !o.destroyed_ && o.sound->playOnStart) PlaySound(o);
+  }
   presenter_->OnSceneLoaded(*this);
 }
 

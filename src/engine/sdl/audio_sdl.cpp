@@ -1,0 +1,186 @@
+#include "engine/sdl/audio_sdl.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/services.hpp"
+#include "engine/synth.hpp"
+#include "engine/world.hpp"
+
+namespace spud {
+
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kStopFadeMs = 30;  // a stopped sound fades this fast, so it never clicks
+
+// Who plays on a mixer channel.
+struct Voice {
+  std::uint64_t object = 0;  // the object's id; 0 when the channel is free
+  bool loop = false;
+  std::uint64_t started = 0;  // order of the Play that took the channel
+};
+
+class SdlAudio final : public AudioOut {
+ public:
+  explicit SdlAudio(Log& log) : log_(&log) {}
+  ~SdlAudio() override { Close(); }
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    sdlAudio_ = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      error = Mix_GetError();
+      Close();
+      return false;
+    }
+    mixer_ = true;
+    Mix_AllocateChannels(kChannels);
+    voices_.assign(kChannels, Voice{});
+    for (const std::string& name : SynthClipNames()) {
+      AudioClip clip;
+      SynthesizeClip(name, clip);
+      const std::vector<std::uint8_t> wav = EncodeWav(clip);
+      // The mixer converts the clip to the device's format and keeps its own copy.
+      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+      Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (!chunk) {
+        log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
+        continue;
+      }
+      chunks_[name] = chunk;
+    }
+    return true;
+  }
+
+  void Play(GameObject& object) override {
+    if (!object.sound) return;
+    SoundSource& s = *object.sound;
+    Release(object);
+    auto it = chunks_.find(s.clip);
+    if (it == chunks_.end()) {
+      log_->Error("Object \"" + object.name() + "\" has no sound clip \"" + s.clip + "\"");
+      s.playing = false;
+      return;
+    }
+    int ch = Mix_PlayChannel(-1, it->second, s.loop ? -1 : 0);
+    if (ch < 0) ch = Steal(it->second, s.loop);
+    if (ch < 0 || ch >= kChannels) {
+      s.playing = false;  // every channel holds a loop; this one-shot is dropped
+      return;
+    }
+    Mix_Volume(ch, Volume(s.volume));
+    voices_[ch] = {object.id(), s.loop, ++plays_};
+    s.channel = ch;
+    s.playing = true;
+  }
+
+  void Stop(GameObject& object) override {
+    if (!object.sound) return;
+    Release(object);
+    object.sound->playing = false;
+  }
+
+  void OnObjectDestroyed(GameObject& object) override {
+    if (object.sound) Release(object);
+  }
+
+  void Update(World& world) override {
+    // Sources whose clip ended, or whose channel went to another sound, stop playing; the
+    // volume follows the source.
+    std::vector<bool> seen(voices_.size(), false);
+    for (const auto& o : world.objects()) {
+      if (o->destroyed() || !o->sound || o->sound->channel < 0) continue;
+      SoundSource& s = *o->sound;
+      const int ch = s.channel;
+      const bool mine = ch < kChannels && voices_[ch].object == o->id();
+      if (mine && Mix_Playing(ch)) {
+        seen[ch] = true;
+        Mix_Volume(ch, Volume(s.volume));
+        continue;
+      }
+      if (mine) voices_[ch] = Voice{};
+      s.channel = -1;
+      s.playing = false;
+    }
+    // Channels whose object is gone end too.
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (voices_[ch].object == 0 || seen[ch]) continue;
+      if (Mix_Playing(ch)) Mix_FadeOutChannel(ch, kStopFadeMs);
+      voices_[ch] = Voice{};
+    }
+  }
+
+ private:
+  // Ends the object's sound on its channel (faded) and forgets the channel.
+  void Release(GameObject& object) {
+    SoundSource& s = *object.sound;
+    const int ch = s.channel;
+    s.channel = -1;
+    if (ch < 0 || ch >= kChannels || voices_[ch].object != object.id()) return;
+    Mix_FadeOutChannel(ch, kStopFadeMs);
+    voices_[ch] = Voice{};
+  }
+
+  // With every channel busy, a new sound takes the channel of the oldest one-shot.
+  int Steal(Mix_Chunk* chunk, bool loop) {
+    int oldest = -1;
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (voices_[ch].loop) continue;
+      if (oldest < 0 || voices_[ch].started < voices_[oldest].started) oldest = ch;
+    }
+    if (oldest < 0) return -1;
+    Mix_HaltChannel(oldest);
+    voices_[oldest] = Voice{};
+    return Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
+  }
+
+  static int Volume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+  }
+
+  void Close() {
+    if (mixer_) {
+      Mix_HaltChannel(-1);
+      for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+      chunks_.clear();
+      Mix_CloseAudio();
+      mixer_ = false;
+    }
+    if (sdlAudio_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdlAudio_ = false;
+    }
+  }
+
+  Log* log_;
+  bool sdlAudio_ = false;
+  bool mixer_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::vector<Voice> voices_;
+  std::uint64_t plays_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOut> CreateAudio(Log& log, std::string& error) {
+  auto audio = std::make_unique<SdlAudio>(log);
+  if (!audio->Open(error)) {
+    log.Info("Sound is off: " + error);
+    return nullptr;
+  }
+  return audio;
+}
+
+}  // namespace spud

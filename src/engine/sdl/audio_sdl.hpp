@@ -1,0 +1,19 @@
+// Sound through SDL2_mixer: the synthesised clips (synth.hpp), played for the objects' sound
+// sources. Without an audio device the game runs silent.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/display.hpp"
+
+namespace spud {
+
+class Log;
+
+// Opens the audio device and synthesises every clip into it. Without a device (or with a
+// broken one) it writes the one log line "Sound is off: <reason>", sets `error` and returns
+// null; the game then runs silent.
+std::unique_ptr<AudioOut> CreateAudio(Log& log, std::string& error);
+
+}  // namespace spud
