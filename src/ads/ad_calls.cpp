@@ -14,6 +14,11 @@ AdCalls* AdCalls::instance = nullptr;
 const std::vector<std::string> AdCalls::TestDeviceIds = {"SIMULATOR", ""};
 std::optional<bool> AdCalls::_isInitialized;
 
+void RegisterAdClasses(Registry& r) {
+  r.Add<ConsentController>("ConsentController");
+  r.Add<AdCalls>("AdCalls");
+}
+
 void AdCalls::Describe(ClassBuilder<AdCalls>& c) {
   c.field("VornikIdAndroid", &AdCalls::VornikIdAndroid)
       .field("myRewPlacementId", &AdCalls::myRewPlacementId)

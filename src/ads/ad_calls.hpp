@@ -146,4 +146,7 @@ class AdCalls : public Behaviour,
   std::shared_ptr<int> life_ = std::make_shared<int>(0);  // SDK callbacks check it
 };
 
+// Registers AdCalls and ConsentController under their class names.
+void RegisterAdClasses(Registry& registry);
+
 }  // namespace spud

@@ -125,15 +125,4 @@ bool ParseAdOption(const std::string& option, AdSandboxSettings& out, std::strin
   return false;
 }
 
-const char* AdOptionsUsage() {
-  return "  --ads-consent=not-required|required|refused|failing\n"
-         "                   how consent goes in the sandbox ad network (default not-required)\n"
-         "  --ads-init-fail=K|always   the primary ad network fails to start K times, or always\n"
-         "  --ads-load-fail=KINDS      these ad loads fail; KINDS: banner, mrec, interstitial,\n"
-         "                   rewarded, app-open, secondary, all (comma-separated)\n"
-         "  --ads-show-throw=KINDS     showing these ads raises a failure\n"
-         "  --ads-consent-file=F       keep the consent answer in F\n"
-         "  --ads-latency=S            the sandbox ad networks answer after S seconds\n";
-}
-
 }  // namespace spud

@@ -41,7 +41,4 @@ struct AdSandboxSettings {
 // option is unknown or its value is wrong.
 bool ParseAdOption(const std::string& option, AdSandboxSettings& out, std::string& error);
 
-// The lines of the usage text that describe the --ads-... options.
-const char* AdOptionsUsage();
-
 }  // namespace spud

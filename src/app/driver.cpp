@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/ad_sdks.hpp"
+#include "ads/sandbox_ads.hpp"
 #include "app/script.hpp"
 #include "engine/art.hpp"
 #include "engine/display.hpp"
@@ -34,7 +36,8 @@ const char* Usage() {
          "  --offline        the device has no network\n"
          "  --check-scenes   check every scene of the build and its scene contract, then exit\n"
          "  --screenshot F   save the last frame as a PNG file\n"
-         "  --assets DIR     the asset folder (default: the one of the build)\n";
+         "  --assets DIR     the asset folder (default: the one of the build)\n"
+         "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n";
 }
 
 namespace {
@@ -109,6 +112,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
       o.seed = static_cast<std::uint32_t>(d);
       o.seedSet = true;
+    } else if (a.rfind("--ads-", 0) == 0) {
+      if (!ParseAdOption(a, o.ads, error)) return false;
     } else {
       error = "unknown option \"" + a + "\"";
       return false;
@@ -178,7 +183,11 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   Random random(o.seedSet ? o.seed : static_cast<std::uint32_t>(std::random_device{}()));
   Platform platform;
   platform.SetNetworkReachable(!o.offline);
+  // The sandbox ad networks stand in for real ones; they outlive the world and the display.
+  AdSandbox ads(o.ads, log, platform);
+  ScopedAdSdks installedAds(ads);
   World world(registry, log, random, platform);
+  ads.InterceptPointer(world.pointer());  // full-screen ads and forms block the game's pointer
   world.assetRoot = assets;
   world.SetBuild(build);
 
@@ -198,6 +207,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (display) world.SetPresenter(&display->presenter());
+    if (display) display->AddOverlay(&ads);
     if (display && d.sound) {
       std::string soundError;
       audio = CreateAudio(log, soundError);  // null, with one log line, without a device

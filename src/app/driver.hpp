@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "ads/sandbox_settings.hpp"
+
 namespace spud {
 
 class Registry;
@@ -19,6 +21,7 @@ struct Options {
   std::uint32_t seed = 0;
   bool seedSet = false;
   bool offline = false;
+  AdSandboxSettings ads;    // the sandbox ad networks (--ads-...)
   bool checkScenes = false;
   std::string screenshot;   // PNG of the last frame
   bool help = false;

@@ -1,4 +1,5 @@
 // Every behaviour class of the game, registered under the name scenes use.
+#include "ads/ad_calls.hpp"
 #include "app/demo.hpp"
 #include "app/driver.hpp"
 #include "engine/registry.hpp"
@@ -11,6 +12,7 @@ void RegisterGameClasses(Registry& r) {
   r.Add<DemoStepper>("DemoStepper");
   RegisterEffects(r);
   RegisterStages(r);
+  RegisterAdClasses(r);
   r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
 }
 
