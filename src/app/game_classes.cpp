@@ -3,7 +3,9 @@
 #include "app/demo.hpp"
 #include "app/driver.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag_handlers.hpp"
 #include "interaction/effects.hpp"
+#include "interaction/zones.hpp"
 #include "stages/stages.hpp"
 
 namespace spud {
@@ -11,6 +13,8 @@ namespace spud {
 void RegisterGameClasses(Registry& r) {
   r.Add<DemoStepper>("DemoStepper");
   RegisterEffects(r);
+  RegisterDragHandlers(r);
+  RegisterZones(r);
   RegisterStages(r);
   RegisterAdClasses(r);
   r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
