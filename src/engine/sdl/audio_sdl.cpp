@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kStopFadeMs = 30;  // a stopped sound fades this fast, so it never clicks
+// Every channel plays at most this loud, so that music, an engine loop and a cheer at the same
+// time still stay clear of full scale.
+constexpr float kHeadroom = 0.7f;
 
 // Who plays on a mixer channel.
 struct Voice {
@@ -147,7 +150,7 @@ class SdlAudio final : public AudioOut {
   }
 
   static int Volume(float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME + 0.5f);
   }
 
   void Close() {
