@@ -2,6 +2,7 @@
 #include "ads/ad_calls.hpp"
 #include "app/demo.hpp"
 #include "app/driver.hpp"
+#include "app/showcase.hpp"
 #include "engine/registry.hpp"
 #include "interaction/drag_handlers.hpp"
 #include "interaction/effects.hpp"
@@ -18,6 +19,7 @@ void RegisterGameClasses(Registry& r) {
   RegisterStages(r);
   RegisterAdClasses(r);
   r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
+  r.Add<ShowcaseCues>("ShowcaseCues");
 }
 
 }  // namespace spud

@@ -17,7 +17,9 @@ bool PlayClip(Sprite& sprite, std::string_view clip);
 // Stops the playing clip; the sprite keeps the frame it shows.
 void StopClip(Sprite& sprite);
 // Whether a clip is playing.
-inline bool IsClipPlaying(const Sprite& sprite) { return !sprite.playingClip.empty(); }
+inline bool IsClipPlaying(const Sprite& sprite) {
+  return !sprite.playingClip.empty();
+}
 
 // The frame index a clip shows `seconds` after it started (the last one once a clip that does
 // not loop has run out); -1 for a clip without frames.

@@ -1,7 +1,6 @@
 #include "engine/art.hpp"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/scene.hpp"
@@ -102,8 +101,9 @@ class ArtChecker {
       if (SplitSpriteShape(shape, c, s))
         Picture(o, "particles: shape", c, s, true);
       else if (!IsBuiltInShape(shape))
-        Error(o, "particles: shape", "unknown shape \"" + shape +
-                                         "\" (circle, star, drop, confetti or collection/sprite)");
+        Error(
+            o, "particles: shape",
+            "unknown shape \"" + shape + "\" (circle, star, drop, confetti or collection/sprite)");
     }
   }
 
@@ -113,13 +113,15 @@ class ArtChecker {
                const std::string& sprite, bool required) {
     if (collection.empty() && sprite.empty() && !required) return;
     if (collection.empty()) return Error(o, what, "sprite \"" + sprite + "\" needs a collection");
-    if (sprite.empty()) return Error(o, what, "collection \"" + collection + "\" needs a sprite name");
+    if (sprite.empty())
+      return Error(o, what, "collection \"" + collection + "\" needs a sprite name");
     std::string error;
     const std::string path = store_.FindArt(collection, sprite, error);
     if (path.empty()) return Error(o, what, error);
     if (!std::ifstream(path))
-      Error(o, what, "art file " + path + " of sprite \"" + sprite + "\" in collection \"" +
-                         collection + "\" is missing");
+      Error(o, what,
+            "art file " + path + " of sprite \"" + sprite + "\" in collection \"" + collection +
+                "\" is missing");
   }
 
   void Error(const ObjectSpec& o, const char* what, const std::string& text) {

@@ -86,7 +86,7 @@ class Display {
 struct DisplayOptions {
   int width = 1280;
   int height = 720;
-  bool window = true;   // false: offscreen software rendering, no window, no sound
+  bool window = true;  // false: offscreen software rendering, no window, no sound
   bool sound = true;
   std::string assetRoot = "assets";
 };

@@ -12,7 +12,9 @@ constexpr float kPi = 3.14159265358979f;
 // Longest frame a stream catches up on, so that a stall does not dump a heap of particles.
 constexpr float kMaxStep = 0.1f;
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 }  // namespace
 
 float Particles::Uniform(float a, float b) {
@@ -137,7 +139,9 @@ const std::vector<Particle>& Particles::LiveOf(const GameObject& object) const {
   return it == emitters_.end() ? kNone : it->second.live;
 }
 
-void Particles::OnObjectDestroyed(GameObject& object) { emitters_.erase(object.id()); }
+void Particles::OnObjectDestroyed(GameObject& object) {
+  emitters_.erase(object.id());
+}
 
 Color Particles::ColorOf(const ParticleEmitter& emitter, const Particle& p) {
   const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;

@@ -19,12 +19,12 @@ class World;
 // One live particle, in world space.
 struct Particle {
   Vec3 position;
-  Vec2 velocity;      // world units per second
-  float age = 0;      // seconds since it was emitted
-  float lifetime = 1; // seconds it lives
-  float angle = 0;    // degrees, for shapes that show a turn
-  float spin = 0;     // degrees per second
-  float scale = 1;    // its own size factor
+  Vec2 velocity;       // world units per second
+  float age = 0;       // seconds since it was emitted
+  float lifetime = 1;  // seconds it lives
+  float angle = 0;     // degrees, for shapes that show a turn
+  float spin = 0;      // degrees per second
+  float scale = 1;     // its own size factor
 };
 
 // The particles of every emitter of a world.
@@ -59,8 +59,8 @@ class Particles {
  private:
   struct Emitter {
     std::vector<Particle> live;
-    float elapsed = 0;   // seconds since Play
-    float owed = 0;      // stream particles owed but not yet emitted
+    float elapsed = 0;  // seconds since Play
+    float owed = 0;     // stream particles owed but not yet emitted
     bool burstDue = false;
     bool emitting = false;
   };

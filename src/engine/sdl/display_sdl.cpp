@@ -67,10 +67,14 @@ class SdlCanvas final : public Canvas {
 
 const char* OrientationHint(Orientation o) {
   switch (o) {
-    case Orientation::LandscapeLeft: return "LandscapeLeft";
-    case Orientation::LandscapeRight: return "LandscapeRight";
-    case Orientation::Portrait: return "Portrait";
-    case Orientation::Auto: break;
+    case Orientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case Orientation::LandscapeRight:
+      return "LandscapeRight";
+    case Orientation::Portrait:
+      return "Portrait";
+    case Orientation::Auto:
+      break;
   }
   return "LandscapeLeft LandscapeRight Portrait PortraitUpsideDown";
 }
@@ -101,7 +105,8 @@ class SdlDisplay final : public Display {
       window_ = SDL_CreateWindow("spudworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (!window_) return Fail(error);
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      renderer_ =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     } else {
       surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -124,7 +129,9 @@ class SdlDisplay final : public Display {
     bool open = true;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: open = false; break;
+        case SDL_QUIT:
+          open = false;
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
             world.pointer().Press(FromWindow(e.button.x, e.button.y));
@@ -163,7 +170,8 @@ class SdlDisplay final : public Display {
           if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
             world.pointer().Back();
           break;
-        default: break;
+        default:
+          break;
       }
     }
     UpdateSize(world);
@@ -181,8 +189,8 @@ class SdlDisplay final : public Display {
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!shot) return Fail(error);
-    const bool read =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                           shot->pitch) == 0;
     const bool ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
     SDL_FreeSurface(shot);
     if (window_) SDL_RenderPresent(renderer_);

@@ -18,7 +18,8 @@ ScreenMap ScreenMap::Of(const World& world) {
   return m;
 }
 
-void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 corners[4], Color color, UvRect uv) {
+void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 corners[4], Color color,
+              UvRect uv) {
   const SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
   const SDL_FPoint t[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};

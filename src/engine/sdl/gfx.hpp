@@ -14,7 +14,9 @@ class World;
 inline Uint8 ToByte(float v) {
   return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f);
 }
-inline SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+inline SDL_Color ToSdl(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 // The main camera's view for one frame: world points to screen pixels (y down), the same
 // mapping as World::WorldToScreen, worked out once instead of once a vertex.

@@ -23,9 +23,13 @@ struct Item {
   GameObject* object;
 };
 
-bool Visible(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
+bool Visible(const GameObject& o) {
+  return !o.destroyed() && o.activeInHierarchy();
+}
 
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(Color c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 // The corners of a local rectangle [x0, x1] x [y0, y1] through the object's matrix, on screen,
 // in the order DrawQuad takes them.
@@ -56,7 +60,8 @@ void Painter::DrawWorld(World& world) {
     if (o->scroll) items.push_back({Item::Scroll, o->scroll->sortingOrder, i, o});
     if (o->particles && !world.particles().LiveOf(*o).empty())
       items.push_back({Item::Particles, o->particles->sortingOrder, i, o});
-    if (o->text && !o->text->screenSpace) items.push_back({Item::Text, o->text->sortingOrder, i, o});
+    if (o->text && !o->text->screenSpace)
+      items.push_back({Item::Text, o->text->sortingOrder, i, o});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
@@ -65,10 +70,18 @@ void Painter::DrawWorld(World& world) {
   });
   for (const Item& it : items) {
     switch (it.kind) {
-      case Item::Sprite: DrawSprite(*it.object, map); break;
-      case Item::Scroll: DrawScroll(*it.object, map); break;
-      case Item::Particles: DrawParticles(*it.object, map, world); break;
-      case Item::Text: DrawWorldText(*it.object, map); break;
+      case Item::Sprite:
+        DrawSprite(*it.object, map);
+        break;
+      case Item::Scroll:
+        DrawScroll(*it.object, map);
+        break;
+      case Item::Particles:
+        DrawParticles(*it.object, map, world);
+        break;
+      case Item::Text:
+        DrawWorldText(*it.object, map);
+        break;
     }
   }
 }
@@ -214,7 +227,8 @@ void Painter::DrawText(const std::string& text, float x, float y, float height, 
                        {x - pad, y - pad + oh * k}};
     DrawQuad(renderer_, img.outline, c, {kInk.r, kInk.g, kInk.b, color.a});
   }
-  const Vec2 c[4] = {{x, y}, {x + img.w * k, y}, {x + img.w * k, y + img.h * k}, {x, y + img.h * k}};
+  const Vec2 c[4] = {
+      {x, y}, {x + img.w * k, y}, {x + img.w * k, y + img.h * k}, {x, y + img.h * k}};
   DrawQuad(renderer_, img.letters, c, color);
 }
 
@@ -256,8 +270,8 @@ void Painter::DrawUiButton(GameObject& o, World& world) {
   ScreenRect r = UiToScreen(b.rect, world.screenSize);
   // A held button sinks a little under the finger.
   const Vec2 pt = world.pointer().screenPosition();
-  if (b.interactable && world.pointer().down() && pt.x >= r.x && pt.x <= r.x + r.w &&
-      pt.y >= r.y && pt.y <= r.y + r.h) {
+  if (b.interactable && world.pointer().down() && pt.x >= r.x && pt.x <= r.x + r.w && pt.y >= r.y &&
+      pt.y <= r.y + r.h) {
     r = {r.x + r.w * 0.04f, r.y + r.h * 0.04f, r.w * 0.92f, r.h * 0.92f};
   }
   const Color tint = b.interactable ? Color{1, 1, 1, 1} : Color{0.62f, 0.62f, 0.62f, 0.8f};

@@ -44,8 +44,8 @@ TTF_Font* TextCache::Font(int size, int outline) {
   if (!f && !failed_) {
     failed_ = true;
     if (log_)
-      log_->Error(std::string("Font ") + kFontPath + " cannot be opened (texts are not drawn): " +
-                  TTF_GetError());
+      log_->Error(std::string("Font ") + kFontPath +
+                  " cannot be opened (texts are not drawn): " + TTF_GetError());
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   fonts_[key] = f;

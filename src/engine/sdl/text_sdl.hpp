@@ -50,7 +50,7 @@ class TextCache {
   bool ready_ = false;
   bool failed_ = false;
   unsigned long frame_ = 0;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;           // (size, outline) -> font
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, outline) -> font
   std::map<std::tuple<std::string, int, bool>, Entry> texts_;
 };
 

@@ -103,8 +103,8 @@ Picture ArtCache::Rasterise(const std::string& path, int bucket) {
     return {};
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s = EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, bucket, bucket)
-                                          : IMG_Load_RW(rw, 0);
+  SDL_Surface* s =
+      EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, bucket, bucket) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   if (!s) {
     Fault("Art file " + path + " cannot be decoded: " + SDL_GetError());

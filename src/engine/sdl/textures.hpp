@@ -58,7 +58,7 @@ class ArtCache {
   Log* log_ = nullptr;
   unsigned long frame_ = 0;
   std::map<std::pair<std::string, int>, Entry> textures_;  // (file, bucket) -> texture
-  std::map<std::string, std::string> files_;                // file -> its bytes
+  std::map<std::string, std::string> files_;               // file -> its bytes
   std::map<std::string, Picture> shapes_;
   std::set<std::string> faults_;
 };
