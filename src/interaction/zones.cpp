@@ -124,17 +124,17 @@ void DescribeSack(ClassBuilder<T>& c, const SackZoneRow& row, int firstPlant, in
 void SackZone::Enter(GameObject& plant) {
   const int n = gm().DragNum;
   Take(plant);
-  row_.takeHandler(world(), plant);
-  const Vec3 sack = LocalPosition(row_.sack);
+  sack_.takeHandler(world(), plant);
+  const Vec3 sack = LocalPosition(sack_.sack);
   plant.localPosition = {sack.x, sack.y + 1.5f, 0};
   const std::string p = Numbered("plant", n);
   SetOrder(p, 62);
   Move(p, {.x = sack.x, .y = sack.y + 0.3f}, Linear(0.7f, 0.3f));
   Scale(p, {.x = 0.35f, .y = 0.35f}, Linear(0.7f));
   Rotate(p, {.z = -1100}, Linear(1, 0.1f));
-  gm().*row_.tally += 1;
-  PlayParticles(row_.particles);
-  PlaySound(row_.sound);
+  gm().*sack_.tally += 1;
+  PlayParticles(sack_.particles);
+  PlaySound(sack_.sound);
   HideArrow();
 }
 

@@ -72,11 +72,11 @@ struct SackZoneRow {
 // Stage 2: a plant dropped into its sack (one shape, two rows).
 class SackZone : public TriggerZone {
  protected:
-  explicit SackZone(const SackZoneRow& row) : TriggerZone(row.zone), row_(row) {}
+  explicit SackZone(const SackZoneRow& row) : TriggerZone(row.zone), sack_(row) {}
 
  private:
   void Enter(GameObject& plant) override;
-  const SackZoneRow& row_;
+  const SackZoneRow& sack_;
 };
 
 class LeftCollider final : public SackZone {
