@@ -102,6 +102,8 @@ inline std::string WriteTempFile(const std::string& name, const std::string& tex
 
 #include "app/driver.hpp"
 #include "engine/pointer.hpp"
+#include "shell/game_behaviour.hpp"
+#include "stages/stage_controller.hpp"
 
 namespace spud {
 
