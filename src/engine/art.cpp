@@ -87,7 +87,9 @@ class ArtChecker {
   void Object(const ObjectSpec& o) {
     if (o.sprite) {
       const Sprite& s = *o.sprite;
-      Picture(o, "sprite", s.collection, s.sprite, false);
+      // A sprite whose default clip sets its first picture may leave `sprite` empty.
+      if (!(s.sprite.empty() && !s.defaultClip.empty()))
+        Picture(o, "sprite", s.collection, s.sprite, false);
       for (auto& [name, clip] : s.clips)
         for (auto& frame : clip.frames)
           Picture(o, ("sprite: clip \"" + name + "\"").c_str(), s.collection, frame, true);

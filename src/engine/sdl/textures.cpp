@@ -76,9 +76,9 @@ ArtCache::~ArtCache() {
 
 int ArtCache::Bucket(float pixels) {
   if (!(pixels > 8)) return 8;
-  if (pixels >= 2048) return 2048;
+  if (pixels >= 4096) return 4096;
   const float steps = std::ceil(std::log2(pixels) * 4 - 1e-3f);
-  return std::min(2048, static_cast<int>(std::ceil(std::exp2(steps / 4))));
+  return std::min(4096, static_cast<int>(std::ceil(std::exp2(steps / 4))));
 }
 
 void ArtCache::Fault(const std::string& text) {

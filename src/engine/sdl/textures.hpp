@@ -41,7 +41,7 @@ class ArtCache {
   Picture Shape(const std::string& shape);
   // Ends a frame: textures unused for a few seconds are freed.
   void EndFrame();
-  // The bucket a wanted size falls in: steps of a quarter octave, from 8 to 2048 pixels.
+  // The bucket a wanted size falls in: steps of a quarter octave, from 8 to 4096 pixels.
   static int Bucket(float pixels);
 
  private:
