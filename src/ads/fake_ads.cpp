@@ -277,13 +277,8 @@ struct FakeAds::State {
       s_.Record(text);
       State& s = s_;
       s_.queue.Post(0, [&s, done] {
-        const Script& sc = s.f.script;
-        if (sc.updateError) {
-          done(sc.updateError);
-          return;
-        }
         s.updated = true;
-        done(std::nullopt);
+        done(s.f.script.updateError);
       });
     }
     void LoadAndShowConsentFormIfRequired(ConsentCallback done) override {
@@ -319,7 +314,7 @@ struct FakeAds::State {
   std::vector<std::pair<int, std::function<void(AppState)>>> appHandlers;
   int nextHandle = 1;
   std::vector<std::shared_ptr<BannerRecord>> banners;
-  bool updated = false;  // a consent update has succeeded
+  bool updated = false;  // a consent update has answered
 };
 
 FakeAds::FakeAds() : state_(std::make_unique<State>(*this)) {}

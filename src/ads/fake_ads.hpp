@@ -33,7 +33,8 @@ class FakeAds : public AdSdkSet {
     bool throwOnDestroy = false;        // Destroy of banner views raises a failure
     bool canShow = true;                // loaded full-screen ads report that they can show
     ShowCompletionState completion = ShowCompletionState::Completed;  // secondary shows end so
-    // Consent: what the SDK reports before and after an update, and its errors.
+    // Consent: what the SDK reports before and after an update has answered (with or
+    // without an error), and its errors.
     bool canRequestAdsAtStart = false;
     bool canRequestAdsAfterUpdate = true;
     ConsentStatus statusAfterUpdate = ConsentStatus::Obtained;
