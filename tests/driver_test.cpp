@@ -30,7 +30,7 @@ TEST(Driver, DumpAndSceneShowTheObjects) {
 }
 
 TEST(Driver, LogFileStampsEveryLineWithGameTime) {
-  const std::string log = ::testing::TempDir() + "driver.log";
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_driver.log";
   RunResult r = RunSpudworks("--headless " + Assets() + " --scene 0.Walk --seconds 1.1 --log '" + log + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   bool ok = false;

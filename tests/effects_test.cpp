@@ -1,6 +1,7 @@
 // Feedback effects: their motion at a few instants, blinking rhythms, the music keeper.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 #include "engine/scene.hpp"
@@ -66,9 +67,9 @@ TEST(Effects, LoopRotateTurnsTwiceIn16Seconds) {
   t.Seconds(2);
   EXPECT_NEAR(o.Euler().z, 270, 0.8);  // 90 degrees clockwise
   t.Seconds(8);
-  EXPECT_NEAR(o.Euler().z, 0, 0.8);  // 450 degrees: clockwise past one turn
+  EXPECT_NEAR(o.Euler().z, 270, 0.8);  // 450 degrees: one turn and a quarter
   t.Seconds(6);
-  EXPECT_NEAR(o.Euler().z, 0, 0.8);  // 720: restarts from 0
+  EXPECT_NEAR(std::fmod(o.Euler().z + 180, 360), 180, 0.8);  // 720: back at 0, and again
   EXPECT_EQ(t.world.tweens().Count(o), 1);
 }
 

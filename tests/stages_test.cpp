@@ -54,9 +54,10 @@ struct StageWorld : TestWorld {
     RegisterEffects(registry);
     RegisterStages(registry);
     registry.Add<scene2Probe>("scene2Probe");
+    world.assetRoot = std::string(SPUD_TEST_DIR) + "/fixtures/stages";
     BuildList build;
-    build.files = {"startup.json", "loading.json"};
-    build.names = {"startup", "loading"};
+    std::string error;
+    EXPECT_TRUE(LoadBuildList(world.assetRoot + "/scenes/build.json", build, error)) << error;
     world.SetBuild(build);
     GameManager::ResetForNewRun();
     const std::string name = "scene" + std::to_string(stage);

@@ -93,7 +93,8 @@ inline RunResult RunSpudworks(const std::string& args) {
 
 // Writes text to a fresh file in the test temp folder and returns its path.
 inline std::string WriteTempFile(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + name;
+  // Tests run in parallel processes: the process id keeps their files apart.
+  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
   std::ofstream(path) << text;
   return path;
 }
@@ -127,10 +128,12 @@ struct GameWorld : TestWorld {
     }
     return done();
   }
+  // The named object; a missing one fails the test and yields a stand-in.
   GameObject& Get(const char* name) {
-    GameObject* o = world.FindQuiet(name);
-    EXPECT_NE(o, nullptr) << name;
-    return *o;
+    if (GameObject* o = world.FindQuiet(name)) return *o;
+    ADD_FAILURE() << "no object \"" << name << "\"";
+    GameObject* standIn = world.FindQuiet("(missing)");
+    return standIn ? *standIn : world.CreateObject("(missing)");
   }
   // The centre of an object's collider (or its position), as the driver's scripts name it.
   Vec3 Centre(const char* name) {

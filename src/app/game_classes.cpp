@@ -7,6 +7,7 @@
 #include "interaction/drag_handlers.hpp"
 #include "interaction/effects.hpp"
 #include "interaction/zones.hpp"
+#include "shell/shell.hpp"
 #include "stages/stages.hpp"
 
 namespace spud {
@@ -18,6 +19,7 @@ void RegisterGameClasses(Registry& r) {
   RegisterZones(r);
   RegisterStages(r);
   RegisterAdClasses(r);
+  RegisterShell(r);
   r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
   r.Add<ShowcaseCues>("ShowcaseCues");
 }

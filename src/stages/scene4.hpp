@@ -11,6 +11,8 @@ class scene4 : public StageController {
   static void Describe(ClassBuilder<scene4>& c) {
     DescribeStage(c, 4);
     c.needs("bar").needs("bar2").needs("bar3").needs("bar4");
+    for (const char* p : {"p1", "p2", "p4", "p7", "p9", "p12", "p14", "p17", "p19"})
+      c.needs(p, kSprite | kCollider);
   }
 
  protected:

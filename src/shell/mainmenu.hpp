@@ -1,0 +1,46 @@
+// The main menu: an intro (the farmer walks in, the truck drives in, the title drops, the rate
+// button flies in and keeps pulsing), then play, rate, the privacy panel and the exit dialog.
+#pragma once
+
+#include "engine/registry.hpp"
+#include "shell/game_behaviour.hpp"
+
+namespace spud {
+
+class mainmenu : public GameBehaviour {
+ public:
+  static void Describe(ClassBuilder<mainmenu>& c);
+  GameObject* Policy = nullptr;     // the privacy-policy panel
+  GameObject* CloseBtns = nullptr;  // its close button
+
+  void OnStart() override;
+  void OnUpdate(float dt) override;
+
+  // The intro chain.
+  void step();
+  void canIn();
+  void buttonComesIn();
+  void step1();
+  void step2();
+  void step4();
+  void exit1();
+  // The exit dialog.
+  void yes();
+  void no();
+  // The privacy panel.
+  void PrivacyPolicy();
+  void CloseBtn();
+  // Play and rate.
+  void play();
+  void rate();
+  // Cloud resets (nothing in the menu calls them).
+  void cd1() { SetLocalPosition("cloud1", {-6, 1.98f, 0}); }
+  void cd2() { SetLocalPosition("cloud2", {-6, 1.98f, 0}); }
+
+ private:
+  // Enables or disables "play", "rate" and the privacy button together.
+  void EnableButtons(bool enabled);
+  bool check = true;  // the menu accepts the back key
+};
+
+}  // namespace spud

@@ -1,0 +1,11 @@
+// The game shell: start-up, the loading screen and the main menu.
+#pragma once
+
+#include "engine/registry.hpp"
+
+namespace spud {
+
+// Registers Loading, loading, Appoen, LoadingScene and mainmenu.
+void RegisterShell(Registry& registry);
+
+}  // namespace spud
