@@ -109,6 +109,7 @@ BENCHMARK(BM_TweenyBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // Keeps the median CPU time per frame of each benchmark while the console shows them all.
 class MedianCollector : public benchmark::ConsoleReporter {
  public:
+  MedianCollector() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> microsPerFrame;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
