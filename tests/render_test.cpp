@@ -229,6 +229,41 @@ TEST(Render, ScreenSizeFollowsTheDisplayAndUiScalesWithIt) {
   EXPECT_TRUE(Looks(img.At(480, 270), 'g'));
 }
 
+// Draws what a test asks through the canvas.
+class TestOverlay : public Overlay {
+ public:
+  void Draw(Canvas& c) override {
+    size = c.size();
+    c.FillRect(180, 0, 100, 60, {1, 0, 0, 1}, 12);
+    c.Image("flat", "blue", 20, 0, 60, 60);
+    c.Text("Hi", 120, 100, 40, {1, 1, 1, 1});
+  }
+  Vec2 size;
+};
+
+TEST(Render, OverlaysDrawOverTheWorldThroughTheCanvas) {
+  Screen s(kFixture, 320, 180);
+  s.Start(
+      std::string(kCamera) +
+      R"(, {"name": "s", "sprite": {"collection": "flat", "sprite": "halves", "size": [20, 20], "order": 100}})");
+  TestOverlay overlay;
+  s.display->AddOverlay(&overlay);
+  Image img = s.Shot("overlay");
+  EXPECT_EQ(overlay.size, (Vec2{320, 180}));
+  EXPECT_TRUE(Looks(img.At(230, 30), 'r'));  // the rectangle, over the world's blue half
+  EXPECT_TRUE(Looks(img.At(50, 30), 'b'));   // the picture, over the world's red half
+  EXPECT_TRUE(Looks(img.At(182, 2), 'b'));   // outside the rounded corner: the world's blue
+  int light = 0;                             // the letters: white pixels in their box
+  for (int y = 100; y < 140; ++y)
+    for (int x = 120; x < 170; ++x) light += img.At(x, y)[1] > 200;
+  EXPECT_GT(light, 30);
+  s.display->RemoveOverlay(&overlay);
+  img = s.Shot("overlay2");
+  EXPECT_TRUE(Looks(img.At(50, 30), 'r'));  // the world's red half again
+  EXPECT_TRUE(Looks(img.At(230, 30), 'b'));
+  EXPECT_TRUE(Looks(img.At(140, 120), 'r'));
+}
+
 // ---- The showcase against its reference pictures ----
 
 // Pixels differing by more than this in any channel count as different.

@@ -70,7 +70,7 @@ class Display {
   virtual bool PollEvents(World& world) = 0;
   // Draws the current frame and shows it.
   virtual void Draw(World& world) = 0;
-  // Saves the last drawn frame as a PNG file; false with `error` set when it cannot.
+  // Draws the current frame and saves it as a PNG file; false with `error` set when it cannot.
   virtual bool SavePng(World& world, const std::string& path, std::string& error) = 0;
   // The presenter that plays this display's sounds and draws its particles.
   virtual Presenter& presenter() = 0;
