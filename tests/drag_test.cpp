@@ -320,6 +320,7 @@ TEST(DragHandlers, ASackBringsItsFrontAndItsPlantsForwardWhileHeld) {
 // ---- Delivery on the spot ----
 
 struct EdgeCase {
+  const char* name;
   Vec3 at;
   bool delivered;
 };
@@ -340,11 +341,12 @@ TEST_P(PotatoBox, DeliversOnlyStrictlyInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, PotatoBox,
-                         ::testing::Values(EdgeCase{{1.68f, -1, 0}, false},
-                                           EdgeCase{{3, -1, 0}, false},
-                                           EdgeCase{{2.3f, -1.92f, 0}, false},
-                                           EdgeCase{{2.3f, -0.35f, 0}, false},
-                                           EdgeCase{{2.3f, -1, 0}, true}));
+                         ::testing::Values(EdgeCase{"LeftEdge", {1.68f, -1, 0}, false},
+                                           EdgeCase{"RightEdge", {3, -1, 0}, false},
+                                           EdgeCase{"BottomEdge", {2.3f, -1.92f, 0}, false},
+                                           EdgeCase{"TopEdge", {2.3f, -0.35f, 0}, false},
+                                           EdgeCase{"Inside", {2.3f, -1, 0}, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct DeliveryCase {
   const char* cls;

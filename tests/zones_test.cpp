@@ -209,7 +209,8 @@ TEST_P(WaterColliderCase, StandsTheCanBesideTheHole) {
 
 INSTANTIATE_TEST_SUITE_P(Holes, WaterColliderCase,
                          ::testing::Values(WaterCase{2, {-3.5f, 1.5f, 0}, {0.45f, 0.45f, 1}},
-                                           WaterCase{3, {2.5f, 1.5f, 0}, {-0.45f, 0.45f, 1}}));
+                                           WaterCase{3, {2.5f, 1.5f, 0}, {-0.45f, 0.45f, 1}}),
+                         [](const auto& p) { return "dig" + std::to_string(p.param.hole); });
 
 // ---- Stage 2 ----
 
