@@ -66,7 +66,15 @@ float InOutElastic(float t) {
   return 0.5f * std::pow(2.0f, -10 * u) * wave + 1;
 }
 
-constexpr float kBack = 1.70158f;
+constexpr float kBack = 1.70158f;  // overshoot of the back curves
+
+float InOutBack(float t) {
+  constexpr float s = kBack * 1.525f;
+  const float v = 2 * t;
+  if (v < 1) return v * v * ((s + 1) * v - s) / 2;
+  const float w = v - 2;
+  return (w * w * ((s + 1) * w + s) + 2) / 2;
+}
 
 struct EaseEntry {
   Ease ease;
@@ -124,78 +132,47 @@ float ApplyEase(Ease ease, float t) {
   if (!(t > 0)) return 0;
   if (t >= 1) return 1;
   const float u = t - 1;  // t measured from the end
+  // clang-format off
   switch (ease) {
-    case Ease::Linear:
-      return t;
+    case Ease::Linear: return t;
     case Ease::Spring:
       return (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) *
              (1 + 1.2f * (1 - t));
-    case Ease::InQuad:
-      return t * t;
-    case Ease::OutQuad:
-      return t * (2 - t);
-    case Ease::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
-    case Ease::InCubic:
-      return t * t * t;
-    case Ease::OutCubic:
-      return u * u * u + 1;
-    case Ease::InOutCubic:
-      return t < 0.5f ? 4 * t * t * t : 4 * u * u * u + 1;
-    case Ease::InQuart:
-      return t * t * t * t;
-    case Ease::OutQuart:
-      return 1 - u * u * u * u;
-    case Ease::InOutQuart:
-      return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
-    case Ease::InQuint:
-      return t * t * t * t * t;
-    case Ease::OutQuint:
-      return u * u * u * u * u + 1;
-    case Ease::InOutQuint:
-      return t < 0.5f ? 16 * t * t * t * t * t : 16 * u * u * u * u * u + 1;
-    case Ease::InSine:
-      return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine:
-      return std::sin(t * kPi / 2);
-    case Ease::InOutSine:
-      return (1 - std::cos(t * kPi)) / 2;
-    case Ease::InExpo:
-      return std::pow(2.0f, 10 * u);
-    case Ease::OutExpo:
-      return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return t * (2 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return u * u * u + 1;
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 4 * u * u * u + 1;
+    case Ease::InQuart: return t * t * t * t;
+    case Ease::OutQuart: return 1 - u * u * u * u;
+    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
+    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::OutQuint: return u * u * u * u * u + 1;
+    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 16 * u * u * u * u * u + 1;
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine: return std::sin(t * kPi / 2);
+    case Ease::InOutSine: return (1 - std::cos(t * kPi)) / 2;
+    case Ease::InExpo: return std::pow(2.0f, 10 * u);
+    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, 10 - 20 * t)) / 2;
-    case Ease::InCirc:
-      return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc:
-      return std::sqrt(1 - u * u);
+    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc: return std::sqrt(1 - u * u);
     case Ease::InOutCirc:
       return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - 4 * u * u) + 1) / 2;
-    case Ease::InBack:
-      return t * t * ((kBack + 1) * t - kBack);
-    case Ease::OutBack:
-      return u * u * ((kBack + 1) * u + kBack) + 1;
-    case Ease::InOutBack: {
-      constexpr float s = kBack * 1.525f;
-      const float v = 2 * t;
-      if (v < 1) return v * v * ((s + 1) * v - s) / 2;
-      const float w = v - 2;
-      return (w * w * ((s + 1) * w + s) + 2) / 2;
-    }
-    case Ease::InBounce:
-      return 1 - OutBounce(1 - t);
-    case Ease::OutBounce:
-      return OutBounce(t);
+    case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
+    case Ease::OutBack: return u * u * ((kBack + 1) * u + kBack) + 1;
+    case Ease::InOutBack: return InOutBack(t);
+    case Ease::InBounce: return 1 - OutBounce(1 - t);
+    case Ease::OutBounce: return OutBounce(t);
     case Ease::InOutBounce:
       return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-    case Ease::InElastic:
-      return InElastic(t);
-    case Ease::OutElastic:
-      return OutElastic(t);
-    case Ease::InOutElastic:
-      return InOutElastic(t);
+    case Ease::InElastic: return InElastic(t);
+    case Ease::OutElastic: return OutElastic(t);
+    case Ease::InOutElastic: return InOutElastic(t);
   }
+  // clang-format on
   return t;
 }
 
@@ -226,14 +203,8 @@ enum class Kind : std::uint8_t { Move, Rotate, Scale, Value };
 enum class State : std::uint8_t { Free, Waiting, Running, Dead };
 
 Kind KindOf(TweenKind k) {
-  switch (k) {
-    case TweenKind::Move:
-      return Kind::Move;
-    case TweenKind::Rotate:
-      return Kind::Rotate;
-    case TweenKind::Scale:
-      return Kind::Scale;
-  }
+  if (k == TweenKind::Rotate) return Kind::Rotate;
+  if (k == TweenKind::Scale) return Kind::Scale;
   return Kind::Move;
 }
 
