@@ -186,15 +186,16 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
   AdSandbox ads(o.ads, log, platform);
   ScopedAdSdks installedAds(ads);
+  // Sound plays with the window only; headless runs need no sound card. It outlives the display,
+  // and both outlive the world, whose behaviours may still stop sounds as they end.
+  std::unique_ptr<AudioOut> audio;
+  // A display: the window, or an offscreen one when headless runs want pictures.
+  std::unique_ptr<Display> display;
   World world(registry, log, random, platform);
   ads.InterceptPointer(world.pointer());  // full-screen ads and forms block the game's pointer
   world.assetRoot = assets;
   world.SetBuild(build);
 
-  // Sound plays with the window only; headless runs need no sound card. It outlives the display.
-  std::unique_ptr<AudioOut> audio;
-  // A display: the window, or an offscreen one when headless runs want pictures.
-  std::unique_ptr<Display> display;
   const bool wantsPictures = !o.screenshot.empty() || scripted;
   if (!o.headless || wantsPictures) {
     DisplayOptions d;
