@@ -1,6 +1,7 @@
 // The stage 7 controller, on the object "scene7".
 #pragma once
 
+#include "ads/quill_ad_handler.hpp"
 #include "stages/stage_controller.hpp"
 
 namespace spud {
@@ -17,7 +18,10 @@ class scene7 : public StageController {
 
  protected:
   void SetStartFields() override { counter = 0; }
+  // The banners go when frying starts, for the rest of the run.
+  void BeforeDisabling() override { QuillAdHandler::hideBanner(); }
   void AfterDisabling() override { gm().p1 = false; }
+  void BeforeHandOver() override { QuillAdHandler::showBanner(); }
   void EndResets() override { StopClip("belt"); }
 };
 
