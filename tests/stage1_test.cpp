@@ -13,9 +13,7 @@ struct Stage1 : GameWorld {
     EXPECT_TRUE(world.LoadSceneNow(2));
     log.Clear();
   }
-  bool Carries(const char* object, const char* cls) {
-    return world.FindQuiet(object)->GetByClass(cls) != nullptr;
-  }
+  bool Carries(const char* object, const char* cls) { return Get(object).GetByClass(cls) != nullptr; }
   // Waits for the shovel to be offered and digs hole n with it.
   void Dig(int n) {
     ASSERT_TRUE(Until([&] { return Carries("showel", "s1_Drag1"); }, 10)) << "hole " << n;
