@@ -30,7 +30,7 @@ Color Creative(int n) {
 
 // Text is laid out from an estimate of its width (the canvas cannot measure it).
 float TextWidth(const std::string& text, float height) {
-  return static_cast<float>(text.size()) * height * 0.55f;
+  return static_cast<float>(text.size()) * height * 0.5f;
 }
 
 void CenteredText(Canvas& c, const std::string& text, float cx, float y, float h, Color color) {
@@ -39,7 +39,7 @@ void CenteredText(Canvas& c, const std::string& text, float cx, float y, float h
 
 void Badge(Canvas& c, float x, float y, float h) {
   const float th = h * 0.7f;
-  c.FillRect(x, y, TextWidth("Sample ad", th) + h * 0.6f, h, kBadge, h * 0.3f);
+  c.FillRect(x, y, TextWidth("Sample ad", th) * 1.15f + h * 0.6f, h, kBadge, h * 0.3f);
   c.Text("Sample ad", x + h * 0.3f, y + (h - th) / 2, th, kWhite);
 }
 
@@ -49,7 +49,24 @@ void Potato(Canvas& c, float x, float y, float w, float h) {
   const float eye = h * 0.12f;
   c.FillRect(x + w * 0.32f, y + h * 0.3f, eye, eye, kInk, eye / 2);
   c.FillRect(x + w * 0.6f, y + h * 0.3f, eye, eye, kInk, eye / 2);
-  c.FillRect(x + w * 0.36f, y + h * 0.62f, w * 0.3f, h * 0.08f, kInk, h * 0.04f);
+  const Color cheek{1.0f, 0.55f, 0.55f, 0.8f};
+  c.FillRect(x + w * 0.18f, y + h * 0.5f, eye * 1.3f, eye * 0.8f, cheek, eye * 0.4f);
+  c.FillRect(x + w * 0.82f - eye * 1.3f, y + h * 0.5f, eye * 1.3f, eye * 0.8f, cheek, eye * 0.4f);
+  // The smile: dots along the lower half of a circle.
+  const float dot = h * 0.07f, r = w * 0.16f, cx = x + w * 0.5f, cy = y + h * 0.5f;
+  for (int i = 0; i <= 6; ++i) {
+    const float a = 0.5f + 2.14f * static_cast<float>(i) / 6;  // radians, below the centre
+    c.FillRect(cx + r * std::cos(a) - dot / 2, cy + r * std::sin(a) - dot / 2, dot, dot, kInk,
+               dot / 2);
+  }
+}
+
+// A few chips scattered around the potato of a full-screen ad.
+void Chips(Canvas& c, float cx, float cy, float u) {
+  const Color chip{1.0f, 0.82f, 0.3f, 1};
+  const float spots[][2] = {{-150, -30}, {-120, 40}, {125, -40}, {150, 30}, {-170, 5}, {175, -5}};
+  for (auto& s : spots)
+    c.FillRect(cx + s[0] * u - 11 * u, cy + s[1] * u - 7 * u, 22 * u, 14 * u, chip, 7 * u);
 }
 
 const char* PositionName(AdPosition p) {
@@ -168,6 +185,7 @@ void DrawFullScreen(const AdSandbox::State& s, Canvas& c, Vec2 screen) {
   c.FillRect(0, 0, screen.x, screen.y, Creative(show.creative));
   Badge(c, 16 * u, 16 * u, 24 * u);
   CenteredText(c, Headline(show), cx, 64 * u, 30 * u, kInk);
+  Chips(c, cx, 175 * u, u);
   Potato(c, cx - 75 * u, 120 * u, 150 * u, 110 * u);
   const std::string what =
       std::string(show.secondary ? "Second network " : "") + show.kind + " - " + show.unit;
