@@ -117,6 +117,20 @@ TEST(Stage1, TheCanTiltsAndStandsAtTheRightSideOfHolesThreeAndFour) {
   }
 }
 
+TEST(Stage1, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage1.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 2 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage1_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("name":"next","scene":"stage1","active":true,"tag":"Untagged","position":[3.85,-0.3,0.0])"),
+            std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in the Scene 1 "), std::string::npos) << text.str();
+}
+
 TEST(Stage1, PassesItsSceneCheck) {
   RunResult r = RunSpudworks("--check-scenes");
   EXPECT_NE(r.out.find("ok     2 stage1"), std::string::npos) << r.out << r.err;
