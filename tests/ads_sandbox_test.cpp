@@ -3,9 +3,12 @@
 // driver's wiring of all that (overlay, pointer) through the spudworks binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "ads/consent_store.hpp"
 #include "ads/sandbox_ads.hpp"
@@ -310,6 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                   9,
                   ShowInterstitial,
                   "Sandbox ads: showing the interstitial failed (--ads-show-throw)",
+                  1,
+                  1},
+        FaultCase{"BannerRemovalThrows",
+                  {"--ads-show-throw=banner"},
+                  9,
+                  QuillAdHandler::hideBanner,
+                  "Sandbox ads: removing the banner failed (--ads-show-throw)",
                   1,
                   1},
         FaultCase{"ConsentRefused",

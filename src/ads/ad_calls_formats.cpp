@@ -48,7 +48,7 @@ std::unique_ptr<BannerView> AdCalls::MakeBanner(const std::string& unit, AdSize 
 void AdCalls::RequestBanner1() {
   if (!sdks_) return;
   LogInfo("Banner Ad 1 Req");
-  DestroyHeld(bannerView1);
+  Guarded([this] { DestroyHeld(bannerView1); });  // the view it replaces
   const AdSize size =
       _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner() : AdSize::SmartBanner();
   bannerView1 = MakeBanner(Nirel_Banner_Android1, size, _bannerPosition1);
@@ -58,7 +58,7 @@ void AdCalls::RequestBanner1() {
 void AdCalls::RequestBanner2() {
   if (!sdks_) return;
   LogInfo("Banner Ad 2 Req");
-  DestroyHeld(bannerView2);
+  Guarded([this] { DestroyHeld(bannerView2); });  // the view it replaces
   const AdSize size =
       _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner() : AdSize::SmartBanner();
   bannerView2 = MakeBanner(Nirel_Banner_Android2, size, _bannerPosition2);

@@ -34,7 +34,7 @@ class SandboxFullScreen : public Base {
 
  protected:
   void ShowNow(std::function<void(const Reward&)> onReward) {
-    s_.ThrowIfShowFails(FaultKind(ad_->kind), ad_->kind);
+    s_.ThrowIfShowFails(FaultKind(ad_->kind), "showing the " + ad_->kind);
     auto ad = ad_;
     if (!CanShowAd() || s_.Modal()) {
       const std::string why =
@@ -99,11 +99,16 @@ class SandboxBannerView final : public BannerView {
     if (b_->view) s_.LoadBanner(b_);
   }
   void Show() override {
-    s_.ThrowIfShowFails(b_->mrec() ? kFaultMrec : kFaultBanner, b_->mrec() ? "mrec" : "banner");
+    s_.ThrowIfShowFails(b_->mrec() ? kFaultMrec : kFaultBanner,
+                        b_->mrec() ? "showing the mrec" : "showing the banner");
     b_->visible = true;
   }
   void Hide() override { b_->visible = false; }
-  void Destroy() override { Release(); }
+  void Destroy() override {
+    // Banners 1 and 2 are never shown by a call; their fault strikes when they are removed.
+    if (!b_->mrec()) s_.ThrowIfShowFails(kFaultBanner, "removing the banner");
+    Release();
+  }
 
  private:
   void Release() {
@@ -271,7 +276,7 @@ class SandboxSecondary final : public SecondaryAdNetwork {
   }
 
   void Show(const std::string& placement, SecondaryShowListener* listener) override {
-    s_.ThrowIfShowFails(kFaultSecondary, "secondary");
+    s_.ThrowIfShowFails(kFaultSecondary, "showing the secondary ad");
     if (!s_.secondaryLoaded.count(placement) || s_.Modal()) {
       const bool ready = s_.secondaryLoaded.count(placement) > 0;
       s_.queue.Post(0, [placement, listener, ready] {
@@ -403,7 +408,7 @@ bool AdSandbox::State::Online() const {
 
 void AdSandbox::State::ThrowIfShowFails(unsigned kind, const std::string& what) const {
   if (settings.showThrows & kind)
-    throw std::runtime_error("Sandbox ads: showing the " + what + " failed (--ads-show-throw)");
+    throw std::runtime_error("Sandbox ads: " + what + " failed (--ads-show-throw)");
 }
 
 void AdSandbox::State::StartShowing(SandboxShowing show) {

@@ -63,6 +63,7 @@ struct AdSandbox::State {
   double Latency();
   bool Online() const;
   bool LoadFails(unsigned kind) const { return (settings.loadFails & kind) != 0; }
+  // Raises "Sandbox ads: <what> failed (--ads-show-throw)" if the kind's shows are to fail.
   void ThrowIfShowFails(unsigned kind, const std::string& what) const;
   bool Modal() const { return consentForm || inspector || showing.active; }
   // Puts a full-screen ad on screen.
