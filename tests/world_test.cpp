@@ -306,3 +306,29 @@ TEST(SharedState, OneInstanceWithInitialValues) {
 
 }  // namespace
 }  // namespace spud
+
+namespace spud {
+namespace {
+
+// Destroys its own object when it is created.
+class SelfDestroyer : public Behaviour {
+ public:
+  static void Describe(ClassBuilder<SelfDestroyer>&) {}
+  void OnCreate() override { world().Destroy(object()); }
+};
+
+TEST(Scenes, BehavioursAfterOneThatDestroyedItsObjectAreNeverMade) {
+  TestWorld t;
+  t.registry.Add<SelfDestroyer>("SelfDestroyer");
+  SceneData scene;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseSceneText(R"({"objects": [{"name": "o", "behaviours": ["SelfDestroyer", "Probe"]}]})",
+                             "s.json", t.registry, scene, errors));
+  t.world.ReplaceScene(scene, 0);
+  t.Frames(2);
+  EXPECT_EQ(t.world.FindQuiet("o"), nullptr);
+  EXPECT_EQ(t.world.FindBehaviour("Probe"), nullptr);
+}
+
+}  // namespace
+}  // namespace spud

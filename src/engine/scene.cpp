@@ -593,6 +593,9 @@ void InstantiateScene(World& world, const SceneData& scene) {
     if (!spec->active) o->SetActive(false);
   for (auto& [o, spec] : made)
     for (auto& b : spec->behaviours) {
+      // An earlier behaviour's OnCreate may have destroyed the object (a second copy of a
+      // keeper, say): its later behaviours are never made.
+      if (o->destroyed()) break;
       // Fields are set before OnCreate, as the scene gives them.
       auto fresh = b.cls->create();
       for (std::size_t i = 0; i < b.fields.size(); ++i) {
