@@ -42,20 +42,10 @@ struct DragWorld : TestWorld {
     RegisterDragHandlers(registry);
     registry.Add<Recorder>("Recorder");
     GameManager::ResetForNewRun();
-    SceneData scene;
-    std::vector<std::string> errors;
-    const std::string path = std::string(SPUD_TEST_DIR) + "/fixtures/" + fixture;
-    EXPECT_TRUE(ParseSceneFile(path, registry, scene, errors)) << ::testing::PrintToString(errors);
-    world.ReplaceScene(scene, 2);
-    Frames(1);
+    LoadFixture(fixture);
   }
   ~DragWorld() { GameManager::ResetForNewRun(); }
 
-  GameObject& Get(const std::string& name) {
-    GameObject* o = world.FindQuiet(name);
-    EXPECT_NE(o, nullptr) << name;
-    return *o;
-  }
   // Attaches a handler by class name and lets it start.
   DragHandler* Attach(const std::string& object, const std::string& cls, bool start = true) {
     auto* h = dynamic_cast<DragHandler*>(world.Attach(Get(object), cls));

@@ -52,6 +52,15 @@ struct TestWorld {
     for (auto& l : log.lines()) out.push_back(l.text);
     return out;
   }
+  // The named object; a missing one fails the test and yields a stand-in.
+  GameObject& Get(std::string_view name) {
+    if (GameObject* o = world.FindQuiet(name)) return *o;
+    ADD_FAILURE() << "no object \"" << name << "\"";
+    GameObject* standIn = world.FindQuiet("(missing)");
+    return standIn ? *standIn : world.CreateObject("(missing)");
+  }
+  // Loads tests/fixtures/FILE as the scene at `buildIndex` and runs its first frame.
+  void LoadFixture(const std::string& file, int buildIndex = 2);
 };
 
 }  // namespace spud
@@ -62,7 +71,18 @@ struct TestWorld {
 #include <sstream>
 #include <sys/wait.h>
 
+#include "engine/scene.hpp"
+
 namespace spud {
+
+inline void TestWorld::LoadFixture(const std::string& file, int buildIndex) {
+  SceneData scene;
+  std::vector<std::string> errors;
+  const std::string path = std::string(SPUD_TEST_DIR) + "/fixtures/" + file;
+  EXPECT_TRUE(ParseSceneFile(path, registry, scene, errors)) << ::testing::PrintToString(errors);
+  world.ReplaceScene(scene, buildIndex);
+  Frames(1);
+}
 
 // The result of running the spudworks binary.
 struct RunResult {
@@ -127,13 +147,6 @@ struct GameWorld : TestWorld {
       Frames(1);
     }
     return done();
-  }
-  // The named object; a missing one fails the test and yields a stand-in.
-  GameObject& Get(const char* name) {
-    if (GameObject* o = world.FindQuiet(name)) return *o;
-    ADD_FAILURE() << "no object \"" << name << "\"";
-    GameObject* standIn = world.FindQuiet("(missing)");
-    return standIn ? *standIn : world.CreateObject("(missing)");
   }
   // The centre of an object's collider (or its position), as the driver's scripts name it.
   Vec3 Centre(const char* name) {

@@ -61,20 +61,10 @@ struct ZoneWorld : TestWorld {
     RegisterZones(registry);
     registry.Add<Recorder>("Recorder");
     GameManager::ResetForNewRun();
-    SceneData scene;
-    std::vector<std::string> errors;
-    const std::string path = std::string(SPUD_TEST_DIR) + "/fixtures/" + fixture;
-    EXPECT_TRUE(ParseSceneFile(path, registry, scene, errors)) << ::testing::PrintToString(errors);
-    world.ReplaceScene(scene, 2);
-    Frames(1);
+    LoadFixture(fixture);
   }
   ~ZoneWorld() { GameManager::ResetForNewRun(); }
 
-  GameObject& Get(const std::string& name) {
-    GameObject* o = world.FindQuiet(name);
-    EXPECT_NE(o, nullptr) << name;
-    return *o;
-  }
   void Attach(const std::string& object, const std::string& cls) {
     EXPECT_NE(world.Attach(Get(object), cls), nullptr) << cls;
     Frames(1);
