@@ -13,14 +13,16 @@
 namespace spud {
 
 void RegisterGameClasses(Registry& r) {
-  r.Add<DemoStepper>("DemoStepper");
+  RegisterShell(r);
   RegisterEffects(r);
   RegisterDragHandlers(r);
   RegisterZones(r);
   RegisterStages(r);
   RegisterAdClasses(r);
-  RegisterShell(r);
-  r.Add<DemoDrag>("DemoDrag"), r.Add<TriggerLogger>("TriggerLogger");
+  // The demo, showcase and fixture scenes' own small behaviours.
+  r.Add<DemoStepper>("DemoStepper");
+  r.Add<DemoDrag>("DemoDrag");
+  r.Add<TriggerLogger>("TriggerLogger");
   r.Add<ShowcaseCues>("ShowcaseCues");
 }
 
