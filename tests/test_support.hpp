@@ -122,6 +122,7 @@ inline std::string WriteTempFile(const std::string& name, const std::string& tex
 }  // namespace spud
 
 #include "app/driver.hpp"
+#include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "shell/game_behaviour.hpp"
 #include "stages/stage_controller.hpp"
@@ -173,8 +174,15 @@ struct GameWorld : TestWorld {
     const Vec3 from = Centre(item);
     Drag(from, from + (Centre(onto) - Centre(part)));
   }
+  // Taps an object: a UI button at the centre of its rectangle, anything else at Centre.
   void Tap(const char* name) {
-    world.pointer().Press(world.WorldToScreen(Centre(name)));
+    GameObject& o = Get(name);
+    Vec2 at = world.WorldToScreen(Centre(name));
+    if (o.uiButton) {
+      const ScreenRect r = UiToScreen(o.uiButton->rect, world.screenSize);
+      at = {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    world.pointer().Press(at);
     Frames(1);
     world.pointer().Release();
     Frames(1);
