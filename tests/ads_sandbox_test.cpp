@@ -504,3 +504,26 @@ TEST(AdSandboxBinary, TheConsentFormAndACloseButtonAnswerTaps) {
 
 }  // namespace
 }  // namespace spud
+
+namespace spud {
+namespace {
+
+TEST(AdSandbox, TheBackKeyClosesAFullScreenAdAndNeverReachesTheGameBehindIt) {
+  SandboxRig r(Settings({}, TempPath("consent.json")));
+  AdsWorld& t = r.t;
+  ASSERT_TRUE(t.LoadStartup());
+  t.Real(9);
+  QuillAdHandler::showSuccessInterstitial();
+  ASSERT_EQ(r.sandbox.Describe(), "banner top, banner bottom, interstitial");
+  t.world.pointer().Back();
+  t.Frames(1);
+  EXPECT_FALSE(t.world.pointer().backReleased());
+  t.Real(1);
+  EXPECT_EQ(r.sandbox.Describe(), "banner top, banner bottom");
+  t.world.pointer().Back();  // with nothing on screen the game gets it
+  t.Frames(1);
+  EXPECT_TRUE(t.world.pointer().backReleased());
+}
+
+}  // namespace
+}  // namespace spud

@@ -324,6 +324,15 @@ void AdSandbox::InterceptPointer(Pointer& pointer) {
 
 bool AdSandbox::HandlePointer(const PointerEvent& e) {
   State& s = *s_;
+  if (e.kind == PointerEvent::Back) {
+    // As on a phone: the back key closes a full-screen ad, and a form or the inspector keeps
+    // it from the game.
+    if (s.showing.active) {
+      s.CloseShowing();
+      return true;
+    }
+    return s.Modal();
+  }
   if (e.kind == PointerEvent::Press) {
     s.lastPointer = e.screen;
     const SandboxTarget target = HitTest(s, e.screen);

@@ -196,16 +196,17 @@ void Pointer::Dispatch(World& world) {
   std::vector<Queued> events;
   events.swap(s.queue);  // what the callbacks queue waits for the next frame
   for (const Queued& e : events) {
-    if (e.kind == Queued::Back) {
-      s.backReleased = true;
-      continue;
-    }
     if (s.interceptor) {
       const auto see = s.interceptor;  // it may replace itself
       const PointerEvent::Kind kind = e.kind == Queued::Press  ? PointerEvent::Press
                                       : e.kind == Queued::Move ? PointerEvent::Move
+                                      : e.kind == Queued::Back ? PointerEvent::Back
                                                                : PointerEvent::Release;
       if (see(PointerEvent{kind, e.screen})) continue;
+    }
+    if (e.kind == Queued::Back) {
+      s.backReleased = true;
+      continue;
     }
     switch (e.kind) {
       case Queued::Press:

@@ -25,7 +25,7 @@ class World;
 
 // One pointer input event, in screen pixels.
 struct PointerEvent {
-  enum Kind { Press, Move, Release } kind;
+  enum Kind { Press, Move, Release, Back } kind;  // Back: the back key went down and up
   Vec2 screen;
 };
 
