@@ -236,7 +236,9 @@ class SdlDisplay final : public Display {
     world.screenSize = {static_cast<float>(width_), static_cast<float>(height_)};
   }
 
-  // The world's orientation requests go to SDL's hint (read by mobile back ends).
+  // The world's orientation requests go to SDL's hint (read by mobile back ends). With a
+  // window, addresses open through the system's URL opener (never a shell) and the system
+  // pointer shows or hides; offscreen runs only record them.
   void HookPlatform(World& world) {
     Platform& p = world.platform();
     if (hooked_ == &p) return;
@@ -244,6 +246,11 @@ class SdlDisplay final : public Display {
     p.onOrientation = [](Orientation o) { SDL_SetHint(SDL_HINT_ORIENTATIONS, OrientationHint(o)); };
     if (p.orientation() != Orientation::Auto)
       SDL_SetHint(SDL_HINT_ORIENTATIONS, OrientationHint(p.orientation()));
+    if (!window_) return;
+    p.onOpenUrl = [](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0) SDL_Log("Cannot open %s: %s", url.c_str(), SDL_GetError());
+    };
+    p.onCursorVisible = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   }
 
   void ToggleFullScreen() {
