@@ -247,8 +247,9 @@ class SdlDisplay final : public Display {
     if (p.orientation() != Orientation::Auto)
       SDL_SetHint(SDL_HINT_ORIENTATIONS, OrientationHint(p.orientation()));
     if (!window_) return;
-    p.onOpenUrl = [](const std::string& url) {
-      if (SDL_OpenURL(url.c_str()) != 0) SDL_Log("Cannot open %s: %s", url.c_str(), SDL_GetError());
+    p.onOpenUrl = [&log = world.log()](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0)
+        log.Error("Cannot open \"" + url + "\": " + SDL_GetError());
     };
     p.onCursorVisible = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
   }
