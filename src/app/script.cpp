@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "engine/tween.hpp"
 #include "engine/world.hpp"
@@ -130,12 +131,11 @@ bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point)
   GameObject* o = world.FindQuiet(name);
   if (!o) return Fail(c, "no object \"" + name + "\" in scene \"" + world.sceneName() + "\"");
   if (o->uiButton || o->fillImage || (o->text && o->text->screenSpace)) {
-    const UiRect r = o->uiButton ? o->uiButton->rect
-                     : o->fillImage ? o->fillImage->rect
-                                    : o->text->rect;
-    // UI rectangles are laid out against 1280x720 and scaled to the screen.
-    const float sx = world.screenSize.x / 1280.0f, sy = world.screenSize.y / 720.0f;
-    point = world.ScreenToWorld({(r.x + r.w / 2) * sx, (r.y + r.h / 2) * sy});
+    const ScreenRect r = UiToScreen(o->uiButton    ? o->uiButton->rect
+                                    : o->fillImage ? o->fillImage->rect
+                                                   : o->text->rect,
+                                    world.screenSize);
+    point = world.ScreenToWorld({r.x + r.w / 2, r.y + r.h / 2});
     return true;
   }
   if (o->collider) {

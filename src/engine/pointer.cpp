@@ -6,6 +6,7 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/contacts.hpp"
+#include "engine/display.hpp"
 #include "engine/world.hpp"
 
 namespace spud {
@@ -19,9 +20,9 @@ struct Queued {
 };
 
 // A UI button's rectangle in screen pixels: laid out against 1280x720, scaled to the screen.
-bool InUiRect(const World& world, const UiRect& r, Vec2 s) {
-  const float sx = world.screenSize.x / 1280.0f, sy = world.screenSize.y / 720.0f;
-  return s.x >= r.x * sx && s.x <= (r.x + r.w) * sx && s.y >= r.y * sy && s.y <= (r.y + r.h) * sy;
+bool InUiRect(const World& world, const UiRect& rect, Vec2 s) {
+  const ScreenRect r = UiToScreen(rect, world.screenSize);
+  return s.x >= r.x && s.x <= r.x + r.w && s.y >= r.y && s.y <= r.y + r.h;
 }
 
 // Whether the world point lies on the object's enabled box collider.
