@@ -332,3 +332,30 @@ TEST(Scenes, BehavioursAfterOneThatDestroyedItsObjectAreNeverMade) {
 
 }  // namespace
 }  // namespace spud
+
+namespace spud {
+namespace {
+
+// Replaces the scene at once from inside its own update.
+class SceneSwapper : public Behaviour {
+ public:
+  static void Describe(ClassBuilder<SceneSwapper>&) {}
+  void OnUpdate(float) override {
+    if (++frames == 2) world().LoadSceneNow(2);
+  }
+  int frames = 0;
+};
+
+TEST(Scenes, ASceneReplacedAtOnceFromAnUpdateIsSafe) {
+  CoreWorld t;
+  t.registry.Add<SceneSwapper>("SceneSwapper");
+  ASSERT_TRUE(t.world.LoadSceneNow(0));
+  for (const char* n : {"a", "b", "c"}) t.world.Attach(t.world.CreateObject(n), "SceneSwapper");
+  t.Frames(4);
+  EXPECT_EQ(t.world.sceneName(), "second");
+  EXPECT_NE(t.world.FindQuiet("probe2"), nullptr);
+  EXPECT_EQ(t.world.FindQuiet("a"), nullptr);
+}
+
+}  // namespace
+}  // namespace spud

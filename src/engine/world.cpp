@@ -316,7 +316,8 @@ void World::ReplaceScene(const SceneData& scene, int buildIndex) {
     while (root->parent_) root = root->parent_;
     if (!o->destroyed_ && !root->persistent_ && !o->parent_) DestroyNow(*o);
   }
-  FreeDead();
+  // Inside a frame something may still be walking the objects: they go at its end.
+  if (!inFrame_) FreeDead();
   sceneIndex_ = buildIndex;
   sceneName_ = scene.name;
   const std::size_t first = objects_.size();
@@ -387,6 +388,7 @@ void World::FreeDead() {
 }
 
 void World::Frame(float dt, float realDt) {
+  inFrame_ = true;
   clock_.deltaTime = dt;
   clock_.gameTime += dt;
   clock_.realTime += realDt;
@@ -400,6 +402,7 @@ void World::Frame(float dt, float realDt) {
   AdvanceClips(*this, dt);
   particles_->Step(*this, dt);
   presenter_->Advance(*this, dt);
+  inFrame_ = false;
   FreeDead();
   ApplySceneLoad();
 }

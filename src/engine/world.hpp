@@ -223,6 +223,7 @@ class World {
   std::vector<Behaviour*> toStart_;
   std::uint64_t nextId_ = 1;
   bool needsFree_ = false;
+  bool inFrame_ = false;  // steps 1 to 8 of a frame are running
 
   BuildList build_;
   int sceneIndex_ = -1;
