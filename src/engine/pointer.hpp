@@ -1,6 +1,6 @@
 // The one pointer (mouse or touch) and the back key.
 //
-// Input is queued as it arrives and applied in frame step 2, event by event, in order:
+// Input is queued as it arrives and applied in frame step 3, event by event, in order:
 //   press    UI push buttons first (the later one in scene order in front), else the frontmost
 //            enabled, non-trigger box collider under the pointer on an active object
 //            (frontmost: the highest sprite sorting order, no sprite counting as 0, then the
@@ -61,7 +61,7 @@ class Pointer {
   // by a full-screen ad) never reaches the game. Null removes it.
   void SetInterceptor(std::function<bool(const PointerEvent&)> interceptor);
 
-  // Frame step 2: applies the queued events and calls press, drag, release and taps.
+  // Frame step 3: applies the queued events and calls press, drag, release and taps.
   void Dispatch(World& world);
   // Forgets an object that is being destroyed.
   void OnObjectDestroyed(GameObject& object);

@@ -393,8 +393,8 @@ void World::Frame(float dt, float realDt) {
   clock_.gameTime += dt;
   clock_.realTime += realDt;
   ++clock_.frame;
-  pointer_->Dispatch(*this);
   RunStarts();
+  pointer_->Dispatch(*this);
   RunUpdates(dt);
   timers_.Run(*this, clock_.gameTime, clock_.realTime);
   tweens_->Step(*this, dt);

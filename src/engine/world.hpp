@@ -3,8 +3,8 @@
 //
 // One frame, in this order:
 //   1. the clocks advance;
-//   2. pointer and back-key input is dispatched (press, drag, release, taps);
-//   3. OnStart of behaviours that have not started;
+//   2. OnStart of behaviours that have not started, so that none gets a callback before it;
+//   3. pointer and back-key input is dispatched (press, drag, release, taps);
 //   4. OnUpdate of every enabled behaviour on an active object, in scene order;
 //   5. delayed step calls and timed sequences that fell due;
 //   6. tweens advance, and their completion steps run;

@@ -274,8 +274,8 @@ void DragHandler::OnStart() {
 }
 
 void DragHandler::OnPress() {
-  // A handler attached by a step late in a frame can be pressed in the next frame's input,
-  // before its start; the rest state is taken then, before the press changes it.
+  // The engine starts a behaviour before it dispatches input to it; should a press ever come
+  // first all the same, the rest state is taken before the press changes it.
   TakeRest();
   TakeOffset();
   if (ActsOnThis()) {
