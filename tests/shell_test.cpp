@@ -2,8 +2,9 @@
 // the real scenes, with the scripted ad SDKs.
 #include <gtest/gtest.h>
 
-#include "ads/fake_ads.hpp"
 #include "ads/ad_sdks.hpp"
+#include "ads/fake_ads.hpp"
+#include "ads/sandbox_ads.hpp"
 #include "shell/loading_scene.hpp"
 #include "test_support.hpp"
 
@@ -51,6 +52,23 @@ TEST(StartUp, OnlineReachesTheMenuTenSecondsAfterTheNetworkIsUp) {
   t.ads.FinishInit(true);
   const double up = t.world.clock().gameTime;
   EXPECT_NEAR(t.TimeToScene("mainmenu", 15), up + 10, 0.1);
+}
+
+TEST(StartUp, WithTheSandboxTheMenuOpensTenSecondsAfterTheNetworkIsUp) {
+  GameWorld t;
+  AdSandboxSettings settings;
+  settings.consentFile = WriteTempFile("consent.json", "");
+  settings.minLatency = settings.maxLatency = 1.5f;
+  AdSandbox sandbox(settings, t.log, t.platform);
+  ScopedAdSdks installed(sandbox);
+  ASSERT_TRUE(t.world.LoadSceneNow(0));
+  ASSERT_TRUE(t.Until([&] { return t.world.sceneName() == "mainmenu"; }, 20));
+  double up = -1;
+  for (auto& l : t.log.lines())
+    if (l.text == "Zentro Mobile Ads initialization complete.") up = l.time;
+  EXPECT_GT(up, 1);
+  EXPECT_NEAR(t.world.clock().gameTime, up + 10, 0.05);
+  for (auto& o : t.world.objects()) t.world.Destroy(*o);  // the manager goes before the sandbox
 }
 
 TEST(StartUp, ARefusedConsentGoesOnAtOnce) {
