@@ -1,14 +1,17 @@
 // The executable's driver: command line, scripts, dump, log file and exit codes.
+#include "app/driver.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/driver.hpp"
 #include "app/script.hpp"
 #include "test_support.hpp"
 
 namespace spud {
 namespace {
 
-std::string Assets() { return std::string("--assets '") + SPUD_TEST_DIR + "/fixtures/driver'"; }
+std::string Assets() {
+  return std::string("--assets '") + SPUD_TEST_DIR + "/fixtures/driver'";
+}
 
 RunResult RunScript(const std::string& script, const std::string& extra = "") {
   const std::string path = WriteTempFile("driver_script.txt", script);
@@ -31,7 +34,8 @@ TEST(Driver, DumpAndSceneShowTheObjects) {
 
 TEST(Driver, LogFileStampsEveryLineWithGameTime) {
   const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_driver.log";
-  RunResult r = RunSpudworks("--headless " + Assets() + " --scene 0.Walk --seconds 1.1 --log '" + log + "'");
+  RunResult r =
+      RunSpudworks("--headless " + Assets() + " --scene 0.Walk --seconds 1.1 --log '" + log + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   bool ok = false;
   const std::string text = [&] {
@@ -60,7 +64,8 @@ TEST_P(DriverExits, WithTheDocumentedCodeAndMessage) {
     const std::string body = args.substr(at + 8);
     std::string script;
     for (char c : body) script += c == '|' ? '\n' : c;
-    args = "--headless " + Assets() + " --script '" + WriteTempFile("exit_script.txt", script) + "'";
+    args =
+        "--headless " + Assets() + " --script '" + WriteTempFile("exit_script.txt", script) + "'";
   } else {
     args = Assets() + " " + args;
   }
@@ -80,30 +85,36 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"--headless --seconds 1 --scene 5", 2, "--scene: the build has no scene \"5\""},
         ExitCase{"--headless --seconds 1 --scene nowhere", 2, "the build has no scene \"nowhere\""},
         ExitCase{"--headless --seconds 1 --scene bad", 2,
-                 "scenes/bad.json: object \"walker\": behaviour DemoStepper: field \"stepX\": expected a number"},
+                 "scenes/bad.json: object \"walker\": behaviour DemoStepper: field \"stepX\": "
+                 "expected a number"},
         ExitCase{"--headless --script /nonexistent/script.txt", 2, "cannot read"},
         ExitCase{"--check-scenes", 2, "FAILED 1 bad"},
         ExitCase{"@script:wait 1|jump 3", 1, "script line 2: unknown command \"jump\""},
-        ExitCase{"@script:drag walker hat", 1, "script line 1: expected \"drag NAME to NAME2|X Y [by DX DY] [over S]\""},
+        ExitCase{"@script:drag walker hat", 1,
+                 "script line 1: expected \"drag NAME to NAME2|X Y [by DX DY] [over S]\""},
         ExitCase{"@script:wait -1", 1, "script line 1: expected \"wait S\""},
         ExitCase{"@script:move 1 2 over", 1, "script line 1: expected \"move NAME|X Y [over S]\""},
-        ExitCase{"@script:wait 0.5|dump ghost", 1, "script line 2: no object \"ghost\" in scene \"walk\""},
+        ExitCase{"@script:wait 0.5|dump ghost", 1,
+                 "script line 2: no object \"ghost\" in scene \"walk\""},
         ExitCase{"@script:tap ghost", 1, "script line 1: no object \"ghost\""}));
 
 TEST(Driver, CheckScenesReportsEachScene) {
   RunResult r = RunSpudworks(Assets() + " --check-scenes");
   EXPECT_NE(r.out.find("ok     0 walk"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("FAILED 2 lonely"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("lonely.json: DemoStepper needs object \"ground\" with sprite"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lonely.json: DemoStepper needs object \"ground\" with sprite"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(ScriptParse, AcceptsEveryCommandForm) {
   Script s;
   std::string error;
-  EXPECT_TRUE(Script::Parse("wait 1\npress a\npress 1 -2.5\nmove a over 1\nmove 1 2\nrelease\n"
-                            "tap b\ndrag a to b\ndrag a to 1 2 by 0.5 -1 over 2\ndrag a to b by 1 1\n"
-                            "back\ndump a\nscene\nscreenshot x.png  # a comment\n\n# only a comment\n",
-                            s, error))
+  EXPECT_TRUE(
+      Script::Parse("wait 1\npress a\npress 1 -2.5\nmove a over 1\nmove 1 2\nrelease\n"
+                    "tap b\ndrag a to b\ndrag a to 1 2 by 0.5 -1 over 2\ndrag a to b by 1 1\n"
+                    "back\ndump a\nscene\nscreenshot x.png  # a comment\n\n# only a comment\n",
+                    s, error))
       << error;
 }
 

@@ -1,11 +1,12 @@
 // Feedback effects: their motion at a few instants, blinking rhythms, the music keeper.
+#include "interaction/effects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
 
 #include "engine/scene.hpp"
-#include "interaction/effects.hpp"
 #include "test_support.hpp"
 
 namespace spud {
@@ -147,7 +148,8 @@ TEST(Effects, BgScrolllingLogsEveryFrameAndRestoresItsOffset) {
   t.Frames(3);
   EXPECT_TRUE(t.world.FindQuiet("collision")->particles->playing);
   EXPECT_EQ(t.world.FindQuiet("partical1")->particles->sortingOrder, 50);
-  EXPECT_EQ(t.Lines(), (std::vector<std::string>{"X1 :0.008333334", "X1 :0.01666667", "X1 :0.025"}));
+  EXPECT_EQ(t.Lines(),
+            (std::vector<std::string>{"X1 :0.008333334", "X1 :0.01666667", "X1 :0.025"}));
   EXPECT_NEAR(bg.scroll->offset.x, 0.025f, 1e-6);
   bg.SetActive(false);
   EXPECT_EQ(bg.scroll->offset.x, 0.3f);

@@ -13,7 +13,9 @@ struct Stage1 : GameWorld {
     EXPECT_TRUE(world.LoadSceneNow(2));
     log.Clear();
   }
-  bool Carries(const char* object, const char* cls) { return Get(object).GetByClass(cls) != nullptr; }
+  bool Carries(const char* object, const char* cls) {
+    return Get(object).GetByClass(cls) != nullptr;
+  }
   // Waits for the shovel to be offered and digs hole n with it.
   void Dig(int n) {
     ASSERT_TRUE(Until([&] { return Carries("showel", "s1_Drag1"); }, 10)) << "hole " << n;
@@ -43,13 +45,15 @@ TEST(Stage1, AChildPlaysTheWholeFieldToTheNextButton) {
   ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > -0.31f; }, 30));
   std::vector<std::string> expected;
   for (int n = 0; n < 5; ++n) expected.push_back(" Showel  And Dig  Collision ");
-  expected.insert(expected.end(), {"Showel Out From Scene  ", " Man Out from Scene  ", " Water Can In "});
+  expected.insert(expected.end(),
+                  {"Showel Out From Scene  ", " Man Out from Scene  ", " Water Can In "});
   for (int n = 0; n < 5; ++n) expected.push_back(" Water  And Dig  Collision ... Watering ");
-  expected.insert(expected.end(), {" Water Out from Scene ", " Harvest Startss ",
-                                   StageTableRow(1).endLog});
+  expected.insert(expected.end(),
+                  {" Water Out from Scene ", " Harvest Startss ", StageTableRow(1).endLog});
   EXPECT_EQ(t.Said(), expected);
   for (auto& l : t.log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  for (int n = 1; n <= 5; ++n) EXPECT_NEAR(t.Get(Numbered("plant", n).c_str()).localScale.x, 0.4f, 1e-4);
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_NEAR(t.Get(Numbered("plant", n).c_str()).localScale.x, 0.4f, 1e-4);
   EXPECT_EQ(gm().ColliderCount, 0);
   t.Frames(60);
   t.Tap("next");
@@ -92,7 +96,8 @@ TEST(Stage1, TheFarmerIsMirroredFromTheFourthHole) {
     EXPECT_EQ(t.Get("man").localScale.x, 1);
   }
   ASSERT_TRUE(t.Until([&] { return t.Get("man").localScale.x < 0; }, 10));
-  for (const char* seed : {"seed1", "seed2", "seed3"}) EXPECT_EQ(t.Get(seed).sprite->sortingOrder, 49);
+  for (const char* seed : {"seed1", "seed2", "seed3"})
+    EXPECT_EQ(t.Get(seed).sprite->sortingOrder, 49);
   t.Sow(4);
   t.Sow(5);
   ASSERT_TRUE(t.Until([&] { return t.Carries("water", "s1_Drag2"); }, 20));
@@ -105,13 +110,15 @@ TEST(Stage1, TheCanTiltsAndStandsAtTheRightSideOfHolesThreeAndFour) {
   for (int n = 1; n <= 5; ++n) t.Sow(n);
   struct Expect {
     float scaleX, tilt, dx;
-  } expect[] = {{0.45f, 315, -2}, {0.45f, 315, -2}, {-0.45f, 55, 2}, {-0.45f, 55, 2}, {0.45f, 315, -2}};
+  } expect[] = {
+      {0.45f, 315, -2}, {0.45f, 315, -2}, {-0.45f, 55, 2}, {-0.45f, 55, 2}, {0.45f, 315, -2}};
   for (int n = 1; n <= 5; ++n) {
     t.Water(n);
     const Expect& e = expect[n - 1];
     GameObject& can = t.Get("water");
     EXPECT_EQ(can.localScale.x, e.scaleX) << n;
-    EXPECT_NEAR(can.localPosition.x, t.Get(Numbered("dig", n).c_str()).localPosition.x + e.dx, 1e-4) << n;
+    EXPECT_NEAR(can.localPosition.x, t.Get(Numbered("dig", n).c_str()).localPosition.x + e.dx, 1e-4)
+        << n;
     t.Seconds(0.9);  // the tilt
     EXPECT_NEAR(can.Euler().z, e.tilt, 0.5) << n;
   }
@@ -122,13 +129,16 @@ TEST(Stage1, TheDriverPlaysItFromAScript) {
   RunResult r = RunSpudworks(std::string("--headless --scene 2 --log '") + log + "' --script '" +
                              SPUD_TEST_DIR + "/scripts/stage1_play.txt'");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find(R"("name":"next","scene":"stage1","active":true,"tag":"Untagged","position":[3.85,-0.3,0.0])"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage1","active":true,"tag":"Untagged","position":[3.85,-0.3,0.0])"),
+      std::string::npos)
       << r.out;
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find(" log  Next Button Comes in the Scene 1 "), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in the Scene 1 "), std::string::npos)
+      << text.str();
 }
 
 TEST(Stage1, PassesItsSceneCheck) {

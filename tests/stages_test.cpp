@@ -1,11 +1,12 @@
 // The machinery all nine stages share, on fixture scenes made from each controller's contract.
+#include "stages/stages.hpp"
+
 #include <gtest/gtest.h>
 
+#include "engine/pointer.hpp"
 #include "engine/scene.hpp"
 #include "interaction/effects.hpp"
-#include "engine/pointer.hpp"
 #include "stages/scene2.hpp"
-#include "stages/stages.hpp"
 #include "test_support.hpp"
 
 namespace spud {
@@ -122,7 +123,8 @@ TEST(StageMachinery, StartDisablesWhatThePlayerMayNotTouchYet) {
   GameObject* arm = t.world.FindQuiet("arm");
   EXPECT_FALSE(arm->tapButton->enabled);
   EXPECT_FALSE(arm->collider->enabled);
-  for (const char* n : {"dig1", "dig3", "dig5", "showel"}) EXPECT_FALSE(t.world.FindQuiet(n)->collider->enabled) << n;
+  for (const char* n : {"dig1", "dig3", "dig5", "showel"})
+    EXPECT_FALSE(t.world.FindQuiet(n)->collider->enabled) << n;
   EXPECT_EQ(t.world.platform().orientation(), Orientation::LandscapeLeft);
 }
 
@@ -163,7 +165,8 @@ TEST(StageMachinery, StageNineButtonsIgnoreTapsUntilTheyHaveComeIn) {
   t.Tap("replay");
   EXPECT_EQ(gm().sceneNumber, 0);
   t.Seconds(3);  // home and rateUs follow, then ssf
-  for (const char* b : {"replay", "home", "rateUs"}) EXPECT_TRUE(t.world.FindQuiet(b)->tapButton->enabled) << b;
+  for (const char* b : {"replay", "home", "rateUs"})
+    EXPECT_TRUE(t.world.FindQuiet(b)->tapButton->enabled) << b;
   GameObject* home = t.world.FindQuiet("home");
   EXPECT_NEAR(home->Position().x, 3, 1e-3);
   EXPECT_NEAR(home->Position().y, -0.73f, 1e-3);
@@ -179,7 +182,8 @@ TEST(StageMachinery, StageNineButtonsIgnoreTapsUntilTheyHaveComeIn) {
 TEST(StageMachinery, TruckPauseAndResumeKeepTheTyresProgress) {
   StageWorld t(2);
   GameObject* tyre = t.world.FindQuiet("tyre1");
-  t.world.tweens().Rotate(*tyre, {.z = -1080}, {.speed = 360, .ease = Ease::Linear, .loop = Loop::Restart});
+  t.world.tweens().Rotate(*tyre, {.z = -1080},
+                          {.speed = 360, .ease = Ease::Linear, .loop = Loop::Restart});
   t.world.Call("scene2", "Resume1");
   EXPECT_TRUE(t.world.FindQuiet("trucksound")->sound->playing);
   t.Seconds(0.25);

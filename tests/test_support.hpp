@@ -65,11 +65,12 @@ struct TestWorld {
 
 }  // namespace spud
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "engine/scene.hpp"
 

@@ -178,8 +178,8 @@ TEST(Scenes, IndexAndNameResolution) {
   } cases[] = {
       {[&] { t.world.LoadScene("0.First"); }, "first", false},
       {[&] { t.world.LoadScene(2); }, "second", false},
-      {[&] { t.world.LoadScene(1); }, "second", true},    // a gap in the build
-      {[&] { t.world.LoadScene(12); }, "second", true},   // past its end
+      {[&] { t.world.LoadScene(1); }, "second", true},         // a gap in the build
+      {[&] { t.world.LoadScene(12); }, "second", true},        // past its end
       {[&] { t.world.LoadScene("Second"); }, "second", true},  // names are exact
       {[&] { t.world.LoadScene("first"); }, "first", false},
   };
@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScene{R"({"objects": [ {"name": "a"} )", "bad.json: malformed JSON"},
         BadScene{R"({"objects": {}})", "\"objects\" must be an array"},
-        BadScene{R"({"objects": [{"tag": "x"}]})", "object 0 must be an object with a string \"name\""},
+        BadScene{R"({"objects": [{"tag": "x"}]})",
+                 "object 0 must be an object with a string \"name\""},
         BadScene{R"({"objects": [{"name": "a", "behaviours": ["Nope"]}]})",
                  "bad.json: object \"a\": field \"behaviours\": unknown behaviour class \"Nope\""},
         BadScene{R"({"objects": [{"name": "a", "sprit": {}}]})",
@@ -247,14 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad.json: object \"a\": sprite: field \"order\": expected an integer"},
         BadScene{R"({"objects": [{"name": "a", "position": [1]}]})",
                  "object \"a\": field \"position\": expected 2 to 3 numbers in an array"},
-        BadScene{R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": 3}}]}]})",
-                 "object \"a\": behaviour Probe: field \"label\": expected a string"},
-        BadScene{R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"lable": "x"}}]}]})",
-                 "behaviour Probe: field \"lable\": no such public field"},
+        BadScene{
+            R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": 3}}]}]})",
+            "object \"a\": behaviour Probe: field \"label\": expected a string"},
+        BadScene{
+            R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"lable": "x"}}]}]})",
+            "behaviour Probe: field \"lable\": no such public field"},
         BadScene{R"({"objects": [{"name": "a", "tapButton": {"target": "b", "step": "Ping"}}]})",
                  "object \"a\": tapButton: field \"target\": no object \"b\" in the scene"},
-        BadScene{R"({"objects": [{"name": "a", "behaviours": ["Probe"], "tapButton": {"target": "a", "step": "Pnig"}}]})",
-                 "object \"a\": tapButton: field \"step\": object \"a\" has no step \"Pnig\""},
+        BadScene{
+            R"({"objects": [{"name": "a", "behaviours": ["Probe"], "tapButton": {"target": "a", "step": "Pnig"}}]})",
+            "object \"a\": tapButton: field \"step\": object \"a\" has no step \"Pnig\""},
         BadScene{R"({"objects": [{"name": "a", "sound": {"loop": true}}]})",
                  "sound: field \"clip\": a sound source needs a clip"}));
 
@@ -270,7 +274,7 @@ TEST(Transforms, ReparentKeepsTheWorldPosition) {
   const Vec3 p = o.Position();
   EXPECT_NEAR(p.x, 3, 1e-5);
   EXPECT_NEAR(p.y, 4, 1e-5);
-  EXPECT_NEAR(o.localPosition.x, 1.5f, 1e-5);   // (3,4) - (2,1) = (1,3), unturned by 90, halved
+  EXPECT_NEAR(o.localPosition.x, 1.5f, 1e-5);  // (3,4) - (2,1) = (1,3), unturned by 90, halved
   EXPECT_NEAR(o.localPosition.y, -0.5f, 1e-5);
   o.SetParent(nullptr);
   EXPECT_NEAR(o.localPosition.x, 3, 1e-5);
@@ -296,7 +300,8 @@ TEST(SharedState, OneInstanceWithInitialValues) {
   EXPECT_EQ(&gm, &GameManager::Instance());
   EXPECT_EQ(gm.sceneNumber, 0);
   EXPECT_FALSE(gm.exit);
-  EXPECT_EQ(gm.ColliderCount + gm.DragNum + gm.BoriNum + gm.LeftCount + gm.RightCount + gm.BoriCount, 0);
+  EXPECT_EQ(
+      gm.ColliderCount + gm.DragNum + gm.BoriNum + gm.LeftCount + gm.RightCount + gm.BoriCount, 0);
   EXPECT_FALSE(gm.p1);
   EXPECT_FALSE(GameConstants::firstTimeCheck);
   gm.LeftCount = 6;
@@ -322,8 +327,9 @@ TEST(Scenes, BehavioursAfterOneThatDestroyedItsObjectAreNeverMade) {
   t.registry.Add<SelfDestroyer>("SelfDestroyer");
   SceneData scene;
   std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneText(R"({"objects": [{"name": "o", "behaviours": ["SelfDestroyer", "Probe"]}]})",
-                             "s.json", t.registry, scene, errors));
+  ASSERT_TRUE(
+      ParseSceneText(R"({"objects": [{"name": "o", "behaviours": ["SelfDestroyer", "Probe"]}]})",
+                     "s.json", t.registry, scene, errors));
   t.world.ReplaceScene(scene, 0);
   t.Frames(2);
   EXPECT_EQ(t.world.FindQuiet("o"), nullptr);

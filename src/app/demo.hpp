@@ -9,7 +9,9 @@ namespace spud {
 class DemoStepper : public Behaviour {
  public:
   static void Describe(ClassBuilder<DemoStepper>& c) {
-    c.step("Nudge", &DemoStepper::Nudge).field("stepX", &DemoStepper::stepX).needs("ground", kSprite);
+    c.step("Nudge", &DemoStepper::Nudge)
+        .field("stepX", &DemoStepper::stepX)
+        .needs("ground", kSprite);
   }
   float stepX = 0.5f;  // how far each nudge moves the object
 

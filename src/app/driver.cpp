@@ -88,16 +88,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--offline") o.offline = true;
-    else if (a == "--check-scenes") o.checkScenes = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--scene") { if (!value(o.scene)) return false; }
-    else if (a == "--script") { if (!value(o.script)) return false; }
-    else if (a == "--log") { if (!value(o.log)) return false; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-    else if (a == "--assets") { if (!value(o.assets)) return false; }
-    else if (a == "--seconds") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--offline")
+      o.offline = true;
+    else if (a == "--check-scenes")
+      o.checkScenes = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--log") {
+      if (!value(o.log)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return false;
+    } else if (a == "--seconds") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seconds) || o.seconds < 0) {
         error = "--seconds needs a number of seconds, not \"" + v + "\"";
@@ -106,7 +115,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (a == "--seed") {
       if (!value(v)) return false;
       double d = 0;
-      if (!ParseNumber(v, d) || d < 0 || d > 4294967295.0 || d != static_cast<double>(static_cast<std::uint32_t>(d))) {
+      if (!ParseNumber(v, d) || d < 0 || d > 4294967295.0 ||
+          d != static_cast<double>(static_cast<std::uint32_t>(d))) {
         error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
         return false;
       }

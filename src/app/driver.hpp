@@ -14,18 +14,18 @@ class Registry;
 // What the command line asks for.
 struct Options {
   bool headless = false;
-  std::string scene;        // build index or scene name; empty: 0
-  std::string script;       // script file
-  double seconds = -1;      // game seconds to run; < 0: no limit
-  std::string log;          // debug-log file
+  std::string scene;    // build index or scene name; empty: 0
+  std::string script;   // script file
+  double seconds = -1;  // game seconds to run; < 0: no limit
+  std::string log;      // debug-log file
   std::uint32_t seed = 0;
   bool seedSet = false;
   bool offline = false;
-  AdSandboxSettings ads;    // the sandbox ad networks (--ads-...)
+  AdSandboxSettings ads;  // the sandbox ad networks (--ads-...)
   bool checkScenes = false;
-  std::string screenshot;   // PNG of the last frame
+  std::string screenshot;  // PNG of the last frame
   bool help = false;
-  std::string assets;       // asset folder; empty: the built-in default
+  std::string assets;  // asset folder; empty: the built-in default
 };
 
 // The usage text printed by --help.

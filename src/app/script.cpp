@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/display.hpp"
 #include "engine/pointer.hpp"
@@ -69,8 +68,12 @@ bool WellFormed(const Script::Command& c) {
 }
 
 // Numbers rounded to 5 decimals, so that 0.6f prints as 0.6.
-double Round(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5 + 0.0; }
-nlohmann::json Vec(Vec3 v) { return nlohmann::json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+double Round(float v) {
+  return std::round(static_cast<double>(v) * 1e5) / 1e5 + 0.0;
+}
+nlohmann::json Vec(Vec3 v) {
+  return nlohmann::json::array({Round(v.x), Round(v.y), Round(v.z)});
+}
 
 }  // namespace
 
@@ -87,8 +90,8 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
     c.line = number;
     if (!(words >> c.verb)) continue;
     for (std::string w; words >> w;) c.args.push_back(w);
-    static const char* const kVerbs[] = {"wait", "press", "move", "release", "tap", "drag",
-                                         "back", "dump", "scene", "screenshot"};
+    static const char* const kVerbs[] = {"wait", "press", "move", "release", "tap",
+                                         "drag", "back",  "dump", "scene",   "screenshot"};
     bool known = false;
     for (const char* k : kVerbs) known = known || c.verb == k;
     if (!known) {
@@ -186,7 +189,8 @@ bool Script::Start(World& world, const Command& c) {
     if (!Point(world, c, at, from)) return false;
     at = 2;
     if (!Point(world, c, at, to)) return false;
-    if (at < a.size() && a[at] == "by") to = to + Vec3{std::stof(a[at + 1]), std::stof(a[at + 2]), 0};
+    if (at < a.size() && a[at] == "by")
+      to = to + Vec3{std::stof(a[at + 1]), std::stof(a[at + 2]), 0};
     frames_.push_back([&pointer, s = screen(from)](World&) { pointer.Press(s); });
     queueMove(to, Seconds(c, at, 0.5f), dt);
     frames_.push_back([&pointer](World&) { pointer.Release(); });
@@ -254,10 +258,11 @@ std::string DumpObject(World& world, const std::string& name) {
     const Mat4 m = o->WorldMatrix();
     const Vec3 centre = m.TransformPoint({b.center.x, b.center.y, 0});
     const Vec3 ax = m.TransformVector({b.size.x, 0, 0}), ay = m.TransformVector({0, b.size.y, 0});
-    j["collider"] = {{"enabled", b.enabled},
-                     {"trigger", b.trigger},
-                     {"center", Vec(centre)},
-                     {"size", json::array({Round(std::hypot(ax.x, ax.y)), Round(std::hypot(ay.x, ay.y))})}};
+    j["collider"] = {
+        {"enabled", b.enabled},
+        {"trigger", b.trigger},
+        {"center", Vec(centre)},
+        {"size", json::array({Round(std::hypot(ax.x, ax.y)), Round(std::hypot(ay.x, ay.y))})}};
   } else {
     j["collider"] = nullptr;
   }
@@ -269,10 +274,10 @@ std::string DumpObject(World& world, const std::string& name) {
   j["tweens"] = world.tweens().Count(*o);
   // Keys in the documented order (json objects sort their keys).
   std::string outText = "{";
-  static const char* const kKeys[] = {"name",   "scene",        "active",   "tag",
-                                      "position", "localPosition", "rotation", "scale",
-                                      "color",  "sortingOrder", "sprite",   "collider",
-                                      "tapButton", "behaviours", "tweens"};
+  static const char* const kKeys[] = {"name",      "scene",         "active",   "tag",
+                                      "position",  "localPosition", "rotation", "scale",
+                                      "color",     "sortingOrder",  "sprite",   "collider",
+                                      "tapButton", "behaviours",    "tweens"};
   bool first = true;
   for (const char* k : kKeys) {
     outText += (first ? "\"" : ",\"") + std::string(k) + "\":" + j[k].dump();

@@ -5,7 +5,9 @@
 
 namespace spud {
 
-World& Behaviour::world() const { return object_->world(); }
+World& Behaviour::world() const {
+  return object_->world();
+}
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && !removed_ && object_->activeInHierarchy();

@@ -21,16 +21,16 @@ struct AnimationClip {
 
 // A picture drawn at the object's world transform.
 struct Sprite {
-  std::string collection;         // sprite collection name
-  std::string sprite;             // current sprite of the collection
-  Vec2 size{1, 1};                // size in world units at scale 1
-  Color color;                    // multiplies the picture; alpha 0 hides it
-  int sortingOrder = 0;           // higher is drawn in front
+  std::string collection;  // sprite collection name
+  std::string sprite;      // current sprite of the collection
+  Vec2 size{1, 1};         // size in world units at scale 1
+  Color color;             // multiplies the picture; alpha 0 hides it
+  int sortingOrder = 0;    // higher is drawn in front
   std::map<std::string, AnimationClip> clips;
-  std::string defaultClip;        // played by PlayDefaultClip
-  std::string playingClip;        // empty when no clip plays
-  float clipTime = 0;             // seconds since the playing clip started
-  bool tiled = false;             // drawn as a repeated tile (changeOrder treats it like a sprite)
+  std::string defaultClip;  // played by PlayDefaultClip
+  std::string playingClip;  // empty when no clip plays
+  float clipTime = 0;       // seconds since the playing clip started
+  bool tiled = false;       // drawn as a repeated tile (changeOrder treats it like a sprite)
 };
 
 // An axis-aligned box in the object's own space, taken through its world transform.
@@ -57,21 +57,21 @@ enum class EmitterMode { Burst, Stream };
 // Emits small soft shapes or sprites.
 struct ParticleEmitter {
   EmitterMode mode = EmitterMode::Burst;
-  int count = 20;         // burst size, or particles per second for a stream
-  float duration = 1;     // seconds a stream runs before it stops (when not looping)
-  bool loop = false;      // a stream that runs until stopped
-  float lifetime = 1;     // seconds each particle lives
-  float speed = 2;        // initial speed, world units per second
-  float spread = 360;     // cone width in degrees around `direction`
-  float direction = 90;   // cone centre in degrees (90 is up)
-  float gravity = 0;      // downward acceleration, units per second squared
+  int count = 20;                  // burst size, or particles per second for a stream
+  float duration = 1;              // seconds a stream runs before it stops (when not looping)
+  bool loop = false;               // a stream that runs until stopped
+  float lifetime = 1;              // seconds each particle lives
+  float speed = 2;                 // initial speed, world units per second
+  float spread = 360;              // cone width in degrees around `direction`
+  float direction = 90;            // cone centre in degrees (90 is up)
+  float gravity = 0;               // downward acceleration, units per second squared
   Vec2 sizeOverLife{0.2f, 0.05f};  // start and end size in world units
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
-  std::string shape = "circle";    // "circle", "star", or a sprite "collection/name"
+  std::string shape = "circle";  // "circle", "star", or a sprite "collection/name"
   int sortingOrder = 50;
   bool playOnStart = false;
-  bool playing = false;   // kept by the engine
+  bool playing = false;  // kept by the engine
 };
 
 // Turns a tap on the object into a named step called on a target object.

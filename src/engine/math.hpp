@@ -32,7 +32,9 @@ struct Color {
 };
 
 // Euclidean length of a vector.
-inline float Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline float Length(Vec3 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 // An angle in degrees wrapped into [0, 360).
 inline float WrapDegrees(float a) {

@@ -87,7 +87,8 @@ class ClassBuilder {
 
   // Registers a step under its name.
   ClassBuilder& step(std::string name, void (T::*method)()) {
-    c_.steps.push_back({std::move(name), [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
+    c_.steps.push_back(
+        {std::move(name), [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
     return *this;
   }
   // Registers a public field that a scene may set.
@@ -110,8 +111,8 @@ class ClassBuilder {
     return *this;
   }
   // Declares objects named stem + N for N in [first, last].
-  ClassBuilder& needsNumbered(const std::string& stem, int first, int last,
-                              unsigned components = 0, const std::string& tag = {}) {
+  ClassBuilder& needsNumbered(const std::string& stem, int first, int last, unsigned components = 0,
+                              const std::string& tag = {}) {
     for (int n = first; n <= last; ++n) needs(stem + std::to_string(n), components, tag);
     return *this;
   }
@@ -119,12 +120,18 @@ class ClassBuilder {
  private:
   template <class V>
   static constexpr FieldKind KindOf() {
-    if constexpr (std::is_same_v<V, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<V, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<V, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
-    else if constexpr (std::is_same_v<V, Vec2>) return FieldKind::Vec2;
-    else if constexpr (std::is_same_v<V, Vec3>) return FieldKind::Vec3;
+    if constexpr (std::is_same_v<V, int>)
+      return FieldKind::Int;
+    else if constexpr (std::is_same_v<V, float>)
+      return FieldKind::Float;
+    else if constexpr (std::is_same_v<V, bool>)
+      return FieldKind::Bool;
+    else if constexpr (std::is_same_v<V, std::string>)
+      return FieldKind::String;
+    else if constexpr (std::is_same_v<V, Vec2>)
+      return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<V, Vec3>)
+      return FieldKind::Vec3;
     else {
       static_assert(std::is_same_v<V, GameObject*>, "unsupported field type");
       return FieldKind::Object;

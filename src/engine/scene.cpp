@@ -3,10 +3,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/synth.hpp"
 #include "engine/tween.hpp"
@@ -97,13 +96,16 @@ class Reader {
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
-  void Fail(const char* key, const char* expected) { Error(key, std::string("expected ") + expected); }
+  void Fail(const char* key, const char* expected) {
+    Error(key, std::string("expected ") + expected);
+  }
   void Numbers(const char* key, float* out, std::size_t min, std::size_t max) {
     const json* v = Get(key);
     if (!v) return;
     if (!v->is_array() || v->size() < min || v->size() > max) {
       Fail(key, (std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
-                 " numbers in an array").c_str());
+                 " numbers in an array")
+                    .c_str());
       return;
     }
     for (std::size_t i = 0; i < v->size(); ++i) {
@@ -148,8 +150,10 @@ void ReadClipsInto(Reader& c, Sprite& s, std::vector<std::string>& errors,
       if (const json* frames = k.Raw("frames")) {
         if (!frames->is_array()) k.Error("frames", "expected an array of sprite names");
         for (auto& f : *frames)
-          if (f.is_string()) clip.frames.push_back(f.get<std::string>());
-          else k.Error("frames", "expected sprite names");
+          if (f.is_string())
+            clip.frames.push_back(f.get<std::string>());
+          else
+            k.Error("frames", "expected sprite names");
       }
       clip.fps = k.Float("fps", clip.fps);
       clip.loop = k.Bool("loop", clip.loop);
@@ -202,13 +206,20 @@ FieldValue ReadField(const json& v, const Field& f, bool& ok) {
 
 const char* KindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Int: return "an integer";
-    case FieldKind::Float: return "a number";
-    case FieldKind::Bool: return "true or false";
-    case FieldKind::String: return "a string";
-    case FieldKind::Vec2: return "2 numbers in an array";
-    case FieldKind::Vec3: return "2 or 3 numbers in an array";
-    case FieldKind::Object: return "an object name";
+    case FieldKind::Int:
+      return "an integer";
+    case FieldKind::Float:
+      return "a number";
+    case FieldKind::Bool:
+      return "true or false";
+    case FieldKind::String:
+      return "a string";
+    case FieldKind::Vec2:
+      return "2 numbers in an array";
+    case FieldKind::Vec3:
+      return "2 or 3 numbers in an array";
+    case FieldKind::Object:
+      return "an object name";
   }
   return "?";
 }
@@ -271,13 +282,17 @@ class Parser {
       s.loop = c.Bool("loop", false);
       s.playOnStart = c.Bool("playOnStart", false);
       s.volume = c.Float("volume", 1);
-      if (s.clip.empty()) c.Error("clip", "a sound source needs a clip");
-      else if (!IsSynthClip(s.clip)) c.Error("clip", "no sound clip \"" + s.clip + "\"");
+      if (s.clip.empty())
+        c.Error("clip", "a sound source needs a clip");
+      else if (!IsSynthClip(s.clip))
+        c.Error("clip", "no sound clip \"" + s.clip + "\"");
     });
     ReadComponent(r, "particles", o.particles, where, errors_, [](Reader& c, ParticleEmitter& p) {
       const std::string mode = c.String("mode", "burst");
-      if (mode == "stream") p.mode = EmitterMode::Stream;
-      else if (mode != "burst") c.Error("mode", "expected \"burst\" or \"stream\"");
+      if (mode == "stream")
+        p.mode = EmitterMode::Stream;
+      else if (mode != "burst")
+        c.Error("mode", "expected \"burst\" or \"stream\"");
       p.count = c.Int("count", p.count);
       p.duration = c.Float("duration", p.duration);
       p.loop = c.Bool("loop", p.loop);
@@ -360,7 +375,8 @@ class Parser {
       BehaviourSpec spec;
       spec.cls = registry_.Find(cls);
       if (!spec.cls) {
-        errors_.push_back(where + ": field \"behaviours\": unknown behaviour class \"" + cls + "\"");
+        errors_.push_back(where + ": field \"behaviours\": unknown behaviour class \"" + cls +
+                          "\"");
         continue;
       }
       if (b.is_object()) {
@@ -392,9 +408,8 @@ class Parser {
         continue;
       }
       spec.fields.emplace_back(f, v);
-      spec.objectNames.push_back(f->kind == FieldKind::Object && it->is_string()
-                                     ? it->get<std::string>()
-                                     : std::string());
+      spec.objectNames.push_back(
+          f->kind == FieldKind::Object && it->is_string() ? it->get<std::string>() : std::string());
     }
   }
 
@@ -435,12 +450,14 @@ void CheckReferences(const SceneData& scene, std::vector<std::string>& errors) {
     if (!t)
       errors.push_back(where + ": field \"target\": no object \"" + target + "\" in the scene");
     else if (!HasStep(*t, step))
-      errors.push_back(where + ": field \"step\": object \"" + target + "\" has no step \"" +
-                       step + "\"");
+      errors.push_back(where + ": field \"step\": object \"" + target + "\" has no step \"" + step +
+                       "\"");
   };
   for (auto* o : all) {
-    if (o->tapButton && !o->tapTarget.empty()) binding(*o, "tapButton", o->tapTarget, o->tapButton->step);
-    if (o->uiButton && !o->uiTarget.empty()) binding(*o, "uiButton", o->uiTarget, o->uiButton->step);
+    if (o->tapButton && !o->tapTarget.empty())
+      binding(*o, "tapButton", o->tapTarget, o->tapButton->step);
+    if (o->uiButton && !o->uiTarget.empty())
+      binding(*o, "uiButton", o->uiTarget, o->uiButton->step);
     for (auto& b : o->behaviours)
       for (std::size_t i = 0; i < b.fields.size(); ++i)
         if (!b.objectNames[i].empty() && !FindSpec(all, b.objectNames[i]))
@@ -546,7 +563,8 @@ bool CheckSceneContract(const SceneData& scene, const Registry& registry,
       if (!seen.insert(b.cls).second) continue;
       for (auto& req : b.cls->contract) {
         const ObjectSpec* t = FindSpec(all, req.object);
-        const std::string who = scene.file + ": " + b.cls->name + " needs object \"" + req.object + "\"";
+        const std::string who =
+            scene.file + ": " + b.cls->name + " needs object \"" + req.object + "\"";
         if (!t) {
           errors.push_back(who + ", which is missing");
           continue;

@@ -4,8 +4,12 @@
 
 namespace spud {
 
-void Log::Info(std::string text) { Write(LogLevel::Log, std::move(text)); }
-void Log::Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
+void Log::Info(std::string text) {
+  Write(LogLevel::Log, std::move(text));
+}
+void Log::Error(std::string text) {
+  Write(LogLevel::Error, std::move(text));
+}
 
 void Log::Write(LogLevel level, std::string text) {
   LogLine line{clock_ ? clock_() : 0.0, level, std::move(text)};

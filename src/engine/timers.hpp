@@ -54,8 +54,7 @@ class Timers {
   void Invoke(StepRef ref, double due);
   // Starts `seq` for the behaviour `owner`: its leading actions run at once, up to the first
   // wait, which begins now.
-  SequenceId Start(World& world, std::uint64_t owner, Sequence seq, double gameNow,
-                   double realNow);
+  SequenceId Start(World& world, std::uint64_t owner, Sequence seq, double gameNow, double realNow);
   // Stops one sequence.
   void Stop(SequenceId id);
   // Drops every call and sequence of the behaviour.
@@ -88,7 +87,7 @@ class Timers {
   void Advance(World& world, Running& r, double gameNow, double realNow);
 
   std::vector<Call> calls_;
-  std::vector<Call> due_;  // reused scratch list
+  std::vector<Call> due_;                            // reused scratch list
   std::vector<std::unique_ptr<Running>> sequences_;  // stable while actions add more
   std::uint64_t nextSeq_ = 1;
   SequenceId nextId_ = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/animation.hpp"
@@ -83,7 +82,9 @@ World::~World() {
   log_->SetClock({});
 }
 
-void World::SetPresenter(Presenter* presenter) { presenter_ = presenter ? presenter : &silent_; }
+void World::SetPresenter(Presenter* presenter) {
+  presenter_ = presenter ? presenter : &silent_;
+}
 
 // ---- Objects ----
 
@@ -129,7 +130,8 @@ GameObject* World::FindQuiet(std::string_view name) const {
 
 GameObject* World::Find(std::string_view name) {
   GameObject* o = FindQuiet(name);
-  if (!o) log_->Error("Object \"" + std::string(name) + "\" not found in scene \"" + sceneName_ + "\"");
+  if (!o)
+    log_->Error("Object \"" + std::string(name) + "\" not found in scene \"" + sceneName_ + "\"");
   return o;
 }
 
@@ -298,8 +300,7 @@ bool World::LoadSceneNow(int buildIndex) {
   SceneData data;
   std::vector<std::string> errors;
   const std::string path = assetRoot + "/" + build_.files[buildIndex];
-  if (!ParseSceneFile(path, *registry_, data, errors) ||
-      !CheckSceneArt(data, assetRoot, errors)) {
+  if (!ParseSceneFile(path, *registry_, data, errors) || !CheckSceneArt(data, assetRoot, errors)) {
     for (auto& e : errors) log_->Error(e);
     log_->Error("Scene \"" + build_.names[buildIndex] + "\" was not started");
     return false;
@@ -373,9 +374,9 @@ void World::RunUpdates(float dt) {
 void World::FreeDead() {
   if (!needsFree_) return;
   needsFree_ = false;
-  toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(),
-                                [](Behaviour* b) { return b->removed_; }),
-                 toStart_.end());
+  toStart_.erase(
+      std::remove_if(toStart_.begin(), toStart_.end(), [](Behaviour* b) { return b->removed_; }),
+      toStart_.end());
   for (auto& o : objects_) {
     auto& bs = o->behaviours_;
     bs.erase(std::remove_if(bs.begin(), bs.end(),
@@ -458,7 +459,9 @@ void World::PlayParticles(GameObject& object) {
   particles_->Play(object);
 }
 
-void World::StopParticles(GameObject& object) { particles_->Stop(object); }
+void World::StopParticles(GameObject& object) {
+  particles_->Stop(object);
+}
 
 bool World::IsParticlesPlaying(const GameObject& object) const {
   return particles_->IsPlaying(object);

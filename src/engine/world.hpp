@@ -38,8 +38,8 @@ struct SceneData;
 
 // The build: scene files by build index, and scene names that reach an index.
 struct BuildList {
-  std::vector<std::string> files;             // index -> scene file path
-  std::vector<std::string> names;             // index -> scene name
+  std::vector<std::string> files;                    // index -> scene file path
+  std::vector<std::string> names;                    // index -> scene name
   std::vector<std::pair<std::string, int>> aliases;  // extra names -> index
   // The build index for a scene name, or -1.
   int IndexOf(std::string_view name) const;
@@ -65,9 +65,9 @@ class Presenter {
 
 // Clocks of a world.
 struct Clock {
-  double gameTime = 0;   // seconds of game time since the world began
-  double realTime = 0;   // seconds of real time since the world began
-  float deltaTime = 0;   // game seconds of the current frame
+  double gameTime = 0;  // seconds of game time since the world began
+  double realTime = 0;  // seconds of real time since the world began
+  float deltaTime = 0;  // game seconds of the current frame
   std::uint64_t frame = 0;
 };
 
