@@ -1,4 +1,6 @@
-// The stage 4 controller, on the object "scene4".
+// Stage 4, damage separation: a caption pops up and away, then four bars carry twenty potatoes
+// along a running belt without end; the player drops the eleven damaged ones into the bucket.
+// The controller sits on the object "scene4"; the bucket's zone ends the stage.
 #pragma once
 
 #include "stages/stage_controller.hpp"
@@ -8,21 +10,31 @@ namespace spud {
 class scene4 : public StageController {
  public:
   scene4() : StageController(4) {}
-  static void Describe(ClassBuilder<scene4>& c) {
-    DescribeStage(c, 4);
-    c.needs("bar").needs("bar2").needs("bar3").needs("bar4");
-    for (const char* p : {"p1", "p2", "p4", "p7", "p9", "p12", "p14", "p17", "p19"})
-      c.needs(p, kSprite | kCollider);
-  }
+  static void Describe(ClassBuilder<scene4>& c);
+
+  // The caption.
+  void TextShow();
+  void TextDisp();
+  // The potatoes become draggable and the belt runs.
+  void AddDrag();
+  // Each bar's run to the right end, and its jump back to the left start.
+  void move1();
+  void move2();
+  void move3();
+  void move4();
+  void bar();
+  void bar2();
+  void bar3();
+  void bar4();
+  // The sound potatoes can no longer be picked up.
+  void Dest();
 
  protected:
-  void EndResets() override {
-    for (const char* p : {"p1", "p2", "p4", "p7", "p9", "p12", "p14", "p17", "p19"})
-      RemoveByClass(p, "s4_Drag1");
-    gm().LeftCount = 0;
-    StopClip("belt");
-    for (const char* bar : {"bar", "bar2", "bar3", "bar4"}) StopTweens(bar);
-  }
+  void EndResets() override;
+
+ private:
+  // One bar's run to world x `endX` at the belt's speed, then `then`.
+  void RunBar(const char* name, float endX, const char* then);
 };
 
 }  // namespace spud
