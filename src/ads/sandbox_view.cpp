@@ -228,7 +228,7 @@ void DrawConsentForm(Canvas& c, Vec2 screen) {
       "Every ad request says that the player is a child,",
       "so ads are never chosen from personal information.",
       "If you say no, the game works the same, without ads.",
-      "You can change your answer later under Privacy.",
+      "To change it later, clear this game's data on the device.",
   };
   float y = card.y + 62 * u;
   for (const char* line : lines) {
