@@ -240,6 +240,23 @@ TEST(Stage4, TheOpeningRunsToItsTimes) {
   EXPECT_NEAR(t.Get("bar2").Position().x, 2, 0.05);
 }
 
+TEST(Stage4, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage4.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 5 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage4_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage4","active":true,"tag":"Untagged","position":[2.38,0.33,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in the Scene 4 "), std::string::npos)
+      << text.str();
+}
+
 TEST(Stage4, PassesItsSceneCheck) {
   RunResult r = RunSpudworks("--check-scenes");
   EXPECT_NE(r.out.find("ok     5 stage4"), std::string::npos) << r.out << r.err;
