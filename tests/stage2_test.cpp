@@ -10,7 +10,7 @@
 namespace spud {
 namespace {
 
-constexpr float kTruckStartX = -9.5f;
+constexpr float kTruckStartX = -10;
 
 struct Stage2 : GameWorld {
   Stage2() {
