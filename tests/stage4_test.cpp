@@ -63,8 +63,10 @@ struct Stage4 : GameWorld {
   }
   // Plays the sorting to its end: each damaged potato, in the order the belt brings them
   // within reach, goes into the bucket. Returns the potatoes in the order they were taken and
-  // their rest positions (local, on their bars) at the moment they were pressed.
-  std::vector<std::pair<int, Vec3>> SortAll() {
+  // their rest positions (local, on their bars) at the moment they were pressed; `onTaken`
+  // is checked in the frame the zone takes each one, with how many were taken before it.
+  template <class F>
+  std::vector<std::pair<int, Vec3>> SortAll(F onTaken) {
     EXPECT_TRUE(Until([&] { return Draggable(1); }, 6));
     std::vector<std::pair<int, Vec3>> taken;
     for (int round = 0; round < 200 && taken.size() < 11; ++round) {
@@ -76,11 +78,15 @@ struct Stage4 : GameWorld {
         continue;
       }
       const Vec3 rest = Potato(pick).localPosition;
-      EXPECT_GT(CarryToBucket(pick, [] {}), 0) << "p" << pick;
+      const int before = static_cast<int>(taken.size());
+      EXPECT_GT(CarryToBucket(pick, [&] { onTaken(before); }), 0) << "p" << pick;
       taken.emplace_back(pick, rest);
     }
     EXPECT_EQ(taken.size(), 11u);
     return taken;
+  }
+  std::vector<std::pair<int, Vec3>> SortAll() {
+    return SortAll([](int) {});
   }
 };
 
@@ -107,31 +113,15 @@ TEST(Stage4, AChildSortsTheElevenDamagedPotatoesIntoTheBucketToTheNextButton) {
 // line and the cleared tally are there in the frame the potato is taken.
 TEST(Stage4, TheEleventhPotatoEndsTheStageInTheFrameItIsTaken) {
   Stage4 t;
-  ASSERT_TRUE(t.Until([&] { return t.Draggable(1); }, 6));
-  int done = 0;
-  for (int round = 0; round < 200 && done < 11; ++round) {
-    int pick = 0;
-    for (int n : kDamaged)
-      if (t.Draggable(n) && std::fabs(t.Centre(Numbered("p", n).c_str()).x) < 4) pick = n;
-    if (!pick) {
-      t.Frames(15);
-      continue;
+  t.SortAll([&](int before) {
+    if (before == 10) {
+      EXPECT_EQ(t.Said().back(), StageTableRow(4).endLog);
+      EXPECT_EQ(gm().LeftCount, 0);
+    } else {
+      EXPECT_EQ(t.Said().back(), " Damage  And Balti  Collision  ");
+      EXPECT_EQ(gm().LeftCount, before + 1);
     }
-    const bool last = done == 10;
-    const int frame = t.CarryToBucket(pick, [&] {
-      const auto said = t.Said();
-      if (last) {
-        EXPECT_EQ(said.back(), StageTableRow(4).endLog);
-        EXPECT_EQ(gm().LeftCount, 0);
-      } else {
-        EXPECT_EQ(said.back(), " Damage  And Balti  Collision  ");
-        EXPECT_EQ(gm().LeftCount, done + 1);
-      }
-    });
-    ASSERT_GT(frame, 0) << "p" << pick;
-    ++done;
-  }
-  EXPECT_EQ(done, 11);
+  });
 }
 
 TEST(Stage4, EachDamagedPotatoTumblesToARandomSpotInTheBucket) {
