@@ -217,6 +217,24 @@ TEST(Stage2, TheWheelsSpinOneWayArrivingAndTheOtherLeaving) {
     EXPECT_NEAR(t.WheelTurn(tyre, 6), -36, 1) << tyre << " leaving";
 }
 
+TEST(Stage2, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage2.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 3 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage2_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage2","active":true,"tag":"Untagged","position":[3.85,-0.42,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in the Scene 2 ... Loading "),
+            std::string::npos)
+      << text.str();
+}
+
 TEST(Stage2, PassesItsSceneCheck) {
   RunResult r = RunSpudworks("--check-scenes");
   EXPECT_NE(r.out.find("ok     3 stage2"), std::string::npos) << r.out << r.err;
