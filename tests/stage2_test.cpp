@@ -139,8 +139,17 @@ TEST(Stage2, NinePlantsNeverBringTheTruck) {
   EXPECT_TRUE(t.Carries("plant4", "s2_Drag2"));
 }
 
-TEST(Stage2, APlantDroppedIntoTheOtherSackGoesBack) {
+TEST(Stage2, ThePlantsAreOfferedHalfASecondInAndOneDroppedIntoTheOtherSackGoesBack) {
   Stage2 t;
+  t.Seconds(0.4);
+  for (int n = 1; n <= 10; ++n)
+    EXPECT_EQ(t.Get(Numbered("plant", n).c_str()).behaviours().size(), 0u) << n;
+  t.Seconds(0.2);
+  for (int n = 1; n <= 10; ++n) {
+    const std::string plant = Numbered("plant", n);
+    EXPECT_TRUE(t.Carries(plant.c_str(), n >= 5 ? "s2_Drag1" : "s2_Drag2")) << plant;
+    EXPECT_TRUE(t.Carries(plant.c_str(), "ButtonEffect")) << plant;
+  }
   ASSERT_TRUE(t.Until([&] { return t.Carries("plant5", "s2_Drag1"); }, 2));
   const Vec3 rest = t.Get("plant5").Position();
   // Over the top of the left sack, then down into the right one.
