@@ -259,6 +259,24 @@ TEST(Stage3, TheCameraPansToTheDryerBeforeTheSteamButtonLights) {
   EXPECT_EQ(t.sounds.plays["coolsound"], 1);
 }
 
+TEST(Stage3, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage3.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 4 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage3_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage3","active":true,"tag":"Untagged","position":[8.55,1.036,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in The Scene 3 ... Washing + Drying "),
+            std::string::npos)
+      << text.str();
+}
+
 TEST(Stage3, PassesItsSceneCheck) {
   RunResult r = RunSpudworks("--check-scenes");
   EXPECT_NE(r.out.find("ok     4 stage3"), std::string::npos) << r.out << r.err;
