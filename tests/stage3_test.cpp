@@ -93,9 +93,12 @@ TEST(Stage3, AChildWashesAndDriesThePotatoesToTheNextButton) {
   EXPECT_EQ(t.sounds.stops.count("machinesound1"), 0u);
 }
 
-// At the start every button is off, whatever its look; the first one lights after 1 s.
+// At the start every button is off, whatever its look, and the belt and the water stand still;
+// the first button lights after 1 s.
 TEST(Stage3, ButtonsAreOffUntilTheirStepLightsThem) {
   Stage3 t;
+  EXPECT_FALSE(t.BeltRuns());
+  EXPECT_FALSE(IsClipPlaying(*t.Get("water").sprite));
   for (const char* button : {"button1", "Up", "Down", "button2"}) {
     EXPECT_FALSE(t.Get(button).tapButton->enabled) << button;
     EXPECT_FALSE(t.Get(button).collider->enabled) << button;
