@@ -160,6 +160,9 @@ TEST(StageMachinery, StageNineButtonsIgnoreTapsUntilTheyHaveComeIn) {
   StageWorld t(9);
   t.Frames(1);
   EXPECT_FALSE(t.world.FindQuiet("home")->tapButton->enabled);
+  // Hold the truck that TruckIn sends off: its arrival would run Step20 a second time.
+  t.Seconds(0.6);
+  t.world.tweens().Stop(*t.world.FindQuiet("truck"));
   t.world.Call("scene9", "Step20");
   t.Seconds(1.5);  // replay is coming in
   t.Tap("replay");
