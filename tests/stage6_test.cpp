@@ -1,0 +1,211 @@
+// Stage 6, played headless on the real scene by a scripted pointer, as a child would: the
+// flavour and spice buttons for each of the six batches, then the Next button.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/animation.hpp"
+#include "stages/scene6.hpp"
+#include "test_support.hpp"
+
+namespace spud {
+namespace {
+
+// Counts the sound cues by object name.
+struct SoundLog : Presenter {
+  std::map<std::string, int> plays;
+  void OnSoundPlay(GameObject& o) override { ++plays[o.name()]; }
+};
+
+struct Stage6 : GameWorld {
+  SoundLog sounds;
+  Stage6() {
+    world.SetPresenter(&sounds);
+    EXPECT_TRUE(world.LoadSceneNow(7));
+    Frames(1);  // the stage starts
+    log.Clear();
+  }
+  ~Stage6() { world.SetPresenter(nullptr); }
+  bool Lit(const char* button) {
+    GameObject& o = Get(button);
+    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
+  }
+  // Waits for the button to light up and taps it.
+  void TapWhenLit(const char* button) {
+    ASSERT_TRUE(Until([&] { return Lit(button); }, 60)) << button << " never lit up";
+    Tap(button);
+  }
+  float Alpha(const char* name) { return Get(name).sprite->color.a; }
+  GameObject& Numbered(const char* stem, int k) { return Get(spud::Numbered(stem, k).c_str()); }
+  bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
+  int Counter() { return world.FindBehaviour<scene6>()->counter; }
+  std::vector<std::string> Said() {
+    std::vector<std::string> out;
+    for (auto& l : log.lines())
+      if (l.level == LogLevel::Log) out.push_back(l.text);
+    return out;
+  }
+  void ExpectNoErrors() {
+    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
+};
+
+void ExpectAt(const GameObject& o, float x, float y) {
+  EXPECT_NEAR(o.Position().x, x, 1e-3) << o.name();
+  EXPECT_NEAR(o.Position().y, y, 1e-3) << o.name();
+}
+
+TEST(Stage6, AChildFlavoursAndSpicesSixBatchesToTheNextButton) {
+  Stage6 t;
+  for (int k = 1; k <= 6; ++k) {
+    t.TapWhenLit("flavour");
+    t.TapWhenLit("spice");
+  }
+  ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > 0.24f; }, 60));
+  EXPECT_EQ(t.Said(), std::vector<std::string>{StageTableRow(6).endLog});
+  t.ExpectNoErrors();
+  // Every batch rode into the crate with both its portions on it, each at full size.
+  for (int k = 1; k <= 6; ++k) {
+    GameObject& batch = t.Numbered("cpt", k);
+    ExpectAt(batch, 10.3f, -2.1f);
+    for (const char* stem : {"f", "s"}) {
+      GameObject& portion = t.Numbered(stem, k);
+      EXPECT_EQ(portion.parent(), &batch) << portion.name();
+      EXPECT_NEAR(portion.localScale.x, 1, 1e-4) << portion.name();
+      EXPECT_NEAR(portion.localScale.y, 1, 1e-4) << portion.name();
+    }
+    ExpectAt(t.Numbered("f", k), 2.13f + (10.3f - 2.4f), -1.994f);
+    ExpectAt(t.Numbered("s", k), 7.27f + (10.3f - 7.2f), -1.953f);
+  }
+  EXPECT_EQ(t.Counter(), 0);
+  EXPECT_FALSE(t.BeltRuns());
+  EXPECT_EQ(t.Alpha("Arrow1"), 0);
+  EXPECT_EQ(t.Alpha("Arrow2"), 0);
+  EXPECT_FALSE(t.Lit("flavour"));
+  EXPECT_FALSE(t.Lit("spice"));
+  EXPECT_EQ(t.sounds.plays["tasksound2"], 6);
+  EXPECT_EQ(t.sounds.plays["tasksound"], 6);
+  EXPECT_EQ(t.sounds.plays["clapsound"], 1);
+  EXPECT_TRUE(t.world.IsParticlesPlaying(t.Get("Line5")));
+
+  t.Tap("next");
+  EXPECT_EQ(gm().sceneNumber, 8);
+  EXPECT_EQ(t.world.sceneName(), "loading");
+}
+
+// Neither button takes a tap before its step lights it, and at most one is lit at a time.
+TEST(Stage6, ButtonsAreOffUntilTheirTurn) {
+  Stage6 t;
+  EXPECT_FALSE(t.Get("flavour").tapButton->enabled);
+  EXPECT_FALSE(t.Get("flavour").collider->enabled);
+  EXPECT_FALSE(t.Get("spice").tapButton->enabled);
+  EXPECT_FALSE(t.Get("spice").collider->enabled);
+  // The first batch is on its way: taps on both buttons drop nothing.
+  t.Seconds(0.9);
+  EXPECT_TRUE(t.BeltRuns());
+  t.Tap("flavour");
+  t.Tap("spice");
+  const Vec3 f1 = t.Numbered("f", 1).Position(), s1 = t.Numbered("s", 1).Position();
+  ASSERT_TRUE(t.Until([&] { return t.Lit("flavour"); }, 2));
+  EXPECT_NEAR(t.world.clock().gameTime, 0.5 + 0.1 + 1.2, 0.05);
+  EXPECT_FALSE(t.Lit("spice"));
+  EXPECT_FALSE(t.BeltRuns());
+  EXPECT_EQ(t.Alpha("Arrow1"), 1);
+  EXPECT_EQ(t.Alpha("Arrow2"), 0);
+  // Spice waits for its turn while the flavour button is lit.
+  t.Tap("spice");
+  t.Seconds(3);
+  EXPECT_EQ(t.Numbered("f", 1).Position(), f1);
+  EXPECT_EQ(t.Numbered("s", 1).Position(), s1);
+  EXPECT_TRUE(t.Lit("flavour"));
+  // There is no time limit on a tap.
+  t.Seconds(30);
+  EXPECT_TRUE(t.Lit("flavour"));
+  t.Tap("flavour");
+  t.Seconds(2.1);
+  EXPECT_EQ(t.Numbered("f", 1).parent(), &t.Numbered("cpt", 1));
+  EXPECT_EQ(t.Numbered("s", 1).Position(), s1);
+  t.ExpectNoErrors();
+}
+
+// A button is put out by its own tap: a second tap while the portion waits or falls drops
+// nothing more, and the next batch's portion stays in the dispenser.
+TEST(Stage6, ASecondTapWhileAPortionFallsDoesNothing) {
+  struct Case {
+    const char* button;
+    const char* arrow;
+    const char* stem;
+    const char* sound;
+    float x, y;
+  } cases[] = {{"flavour", "Arrow1", "f", "tasksound2", 2.13f, -1.994f},
+               {"spice", "Arrow2", "s", "tasksound", 7.27f, -1.953f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Stage6 t;
+    if (std::string(c.button) == "spice") t.TapWhenLit("flavour");
+    t.TapWhenLit(c.button);
+    EXPECT_FALSE(t.Lit(c.button));
+    EXPECT_EQ(t.Alpha(c.arrow), 0);
+    const Vec3 second = t.Numbered(c.stem, 2).Position();
+    t.Seconds(0.4);
+    t.Tap(c.button);  // while the portion waits in the nozzle
+    t.Seconds(0.8);
+    t.Tap(c.button);  // while it falls
+    EXPECT_LT(t.Numbered(c.stem, 1).Position().y, second.y);
+    t.Seconds(1);
+    GameObject& portion = t.Numbered(c.stem, 1);
+    EXPECT_EQ(portion.parent(), &t.Numbered("cpt", 1));
+    EXPECT_NEAR(portion.Euler().z, 60, 0.5);  // -2100 folded once against 0: 1740 turned back
+    EXPECT_EQ(t.Numbered(c.stem, 2).Position(), second);
+    EXPECT_EQ(t.sounds.plays[c.sound], 1);
+    EXPECT_FALSE(t.Lit(c.button));
+    t.ExpectNoErrors();
+  }
+}
+
+// The belt runs while a batch travels and stands while a button waits; the portions ride on
+// with their batch; the end comes 1 s after the seventh entry of PotatoMove.
+TEST(Stage6, TheBeltCarriesEachBatchWithItsPortionsAndTheStageEndsAfterTheSixth) {
+  Stage6 t;
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    t.TapWhenLit("flavour");
+    ASSERT_TRUE(t.Until([&] { return t.BeltRuns(); }, 3));
+    EXPECT_EQ(t.Counter(), k);
+    // Flavour has landed: it now rides with the batch to the spice stop.
+    GameObject& batch = t.Numbered("cpt", k);
+    GameObject& flavour = t.Numbered("f", k);
+    const Vec3 offset = flavour.Position() - batch.Position();
+    EXPECT_NEAR(offset.x, 2.13f - 2.4f, 1e-3);
+    ASSERT_TRUE(t.Until(
+        [&] {
+          EXPECT_LT(Length(flavour.Position() - batch.Position() - offset), 1e-3f);
+          return t.Lit("spice");
+        },
+        3));
+    EXPECT_FALSE(t.BeltRuns());
+    ExpectAt(batch, 7.2f, -2.1f);
+    EXPECT_EQ(t.Alpha("Arrow2"), 1);
+    t.Tap("spice");
+    ASSERT_TRUE(t.Until([&] { return t.BeltRuns(); }, 3));
+    ASSERT_TRUE(t.Until([&] { return batch.Position().x > 10.3f - 1e-4f; }, 3));
+    ExpectAt(t.Numbered("s", k), 7.27f + (10.3f - 7.2f), -1.953f);
+  }
+  // The sixth batch is in; its completion runs PotatoMove a seventh time.
+  t.Frames(1);
+  EXPECT_EQ(t.Counter(), 0);
+  t.Seconds(0.95);
+  EXPECT_TRUE(t.Said().empty());
+  t.Seconds(0.1);
+  EXPECT_EQ(t.Said(), std::vector<std::string>{StageTableRow(6).endLog});
+  EXPECT_FALSE(t.BeltRuns());
+  t.ExpectNoErrors();
+}
+
+TEST(Stage6, PassesItsSceneCheck) {
+  RunResult r = RunSpudworks("--check-scenes");
+  EXPECT_NE(r.out.find("ok     7 stage6"), std::string::npos) << r.out << r.err;
+}
+
+}  // namespace
+}  // namespace spud
