@@ -1,0 +1,300 @@
+// Stage 5, played headless on the real scene by a scripted pointer, as a child would: the
+// potatoes rise, the peeler is dragged over all six, "Up" lowers them one by one, each is pulled
+// into the slicer's intake, the slicer button slices them, then the Next button.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "engine/animation.hpp"
+#include "interaction/drag_handlers.hpp"
+#include "stages/scene5.hpp"
+#include "test_support.hpp"
+
+namespace spud {
+namespace {
+
+// Counts the sound and particle cues by object name.
+struct CueLog : Presenter {
+  std::map<std::string, int> sounds;
+  void OnSoundPlay(GameObject& o) override { ++sounds[o.name()]; }
+};
+
+constexpr float kBeltY = -2.223f;
+constexpr float kLiftX = -3.045f;
+
+struct Stage5 : GameWorld {
+  CueLog cues;
+  Stage5() {
+    world.SetPresenter(&cues);
+    EXPECT_TRUE(world.LoadSceneNow(6));
+    Frames(1);  // the stage starts
+    log.Clear();
+  }
+  ~Stage5() { world.SetPresenter(nullptr); }
+  bool Lit(const char* button) {
+    GameObject& o = Get(button);
+    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
+  }
+  void TapWhenLit(const char* button) {
+    ASSERT_TRUE(Until([&] { return Lit(button); }, 30)) << button << " never lit up";
+    Tap(button);
+  }
+  float Alpha(const char* name) { return Get(name).sprite->color.a; }
+  GameObject& Potato(int k) { return Get(Numbered("p", k)); }
+  int Counter() { return world.FindBehaviour<scene5>()->counter; }
+  bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
+  bool PeelerHeld() { return Get("cutter").Get<s5_Drag1>() != nullptr; }
+  // Waits until the peeler may be picked up.
+  bool PeelerReady() {
+    return Until([&] { return PeelerHeld() && Get("cutter").collider->enabled; }, 40);
+  }
+  // The pointer moves in small steps to `to`, one step a frame, while it stays down.
+  void Glide(Vec3& at, Vec3 to, float step = 0.05f) {
+    const int n = std::max(1, static_cast<int>(Length(to - at) / step));
+    const Vec3 from = at;
+    for (int i = 1; i <= n; ++i) {
+      world.pointer().MoveTo(world.WorldToScreen(from + (to - from) * (static_cast<float>(i) / n)));
+      Frames(1);
+    }
+    at = to;
+  }
+  // Where the pointer, now at `at` with the peeler held, must go for the blade to stand on
+  // `spot`.
+  Vec3 BladeOn(Vec3 at, Vec3 spot) { return at + (spot - Centre("CutterCollider")); }
+  // Presses the peeler and runs its blade over potatoes first..last on the lift, top down,
+  // without letting go.
+  Vec3 PeelWhileHolding(int first, int last) {
+    Vec3 at = Centre("cutter");
+    world.pointer().Press(world.WorldToScreen(at));
+    Frames(1);
+    for (int k = first; k <= last && PeelerHeld(); ++k)
+      Glide(at, BladeOn(at, Potato(k).Position()));
+    return at;
+  }
+  std::vector<std::string> Said() {
+    std::vector<std::string> out;
+    for (auto& l : log.lines())
+      if (l.level == LogLevel::Log) out.push_back(l.text);
+    return out;
+  }
+  void ExpectNoErrors() {
+    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
+  // Waits for potato k at the intake and pulls it in.
+  void Feed(int k) {
+    ASSERT_TRUE(Until([&] { return Potato(k).Get<s5_Drag2>() && Alpha("Arrow5") == 1; }, 30)) << k;
+    Drag(Centre(Numbered("p", k).c_str()), {2.3f, -1.1f, 0});
+  }
+};
+
+TEST(Stage5, AChildPeelsAndSlicesTheSixPotatoesToTheNextButton) {
+  Stage5 t;
+  // Raising: the six stand on the lift, potato 1 highest.
+  ASSERT_TRUE(t.PeelerReady());
+  EXPECT_EQ(t.Counter(), 0);
+  EXPECT_FALSE(t.BeltRuns());
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_NEAR(t.Potato(k).Position().x, kLiftX, 1e-4) << k;
+    EXPECT_NEAR(t.Potato(k).Position().y, t.Get(Numbered("cut", k)).localPosition.y, 1e-4) << k;
+  }
+  EXPECT_EQ(t.Alpha("Arrow1"), 1);
+
+  // Peeling: the sixth potato sends the peeler off while it is still held.
+  t.PeelWhileHolding(1, 6);
+  EXPECT_FALSE(t.PeelerHeld());
+  EXPECT_EQ(gm().LeftCount, 0);
+  EXPECT_EQ(t.Get("cutter").collider, nullptr);
+  EXPECT_EQ(t.Alpha("Arrow"), 0);
+  t.world.pointer().Release();
+  t.Frames(1);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(t.Potato(k).sprite->sprite, "cut") << k;
+    EXPECT_EQ(t.Potato(k).tag, "Untagged") << k;
+    EXPECT_EQ(t.Alpha(Numbered("peel", k).c_str()), 1) << k;
+  }
+
+  // Lowering: six taps, the lowest potato first.
+  std::vector<int> lowered;
+  for (int tap = 1; tap <= 6; ++tap) {
+    t.TapWhenLit("Up");
+    EXPECT_EQ(t.Alpha("Up"), 0);
+    EXPECT_EQ(t.Alpha("Down"), 1);
+    ASSERT_TRUE(
+        t.Until([&] { return std::abs(t.Potato(7 - tap).Position().y - kBeltY) < 1e-4f; }, 3));
+    lowered.push_back(7 - tap);
+  }
+  EXPECT_EQ(lowered, (std::vector<int>{6, 5, 4, 3, 2, 1}));
+
+  // Feeding: each potato into the intake, then up the chute to its place in the hopper.
+  for (int k = 1; k <= 6; ++k) {
+    t.Feed(k);
+    ASSERT_TRUE(t.Until(
+        [&] {
+          const Vec3 p = t.Potato(k).Position(), cp = t.Get(Numbered("cp", k)).localPosition;
+          return std::abs(p.x - cp.x) < 1e-4f && std::abs(p.y - cp.y) < 1e-4f;
+        },
+        4))
+        << k;
+  }
+  EXPECT_NEAR(t.Get("StageCamera").Position().x, 4.8f, 1e-4);
+
+  // Slicing: six taps; each hides a potato in the hopper and sends a batch along the belt.
+  for (int tap = 1; tap <= 6; ++tap) {
+    t.TapWhenLit("button1");
+    EXPECT_EQ(t.Alpha("Arrow4"), 0);
+    ASSERT_TRUE(t.Until(
+        [&] { return std::abs(t.Get(Numbered("cpt", tap)).Position().x - 10.3f) < 1e-4f; }, 5));
+    EXPECT_EQ(t.Alpha(Numbered("p", 7 - tap).c_str()), 0) << tap;
+  }
+  ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > -0.23f; }, 4));
+  EXPECT_NEAR(t.Get("next").Position().x, 7.5f, 1e-4);
+  EXPECT_FALSE(t.BeltRuns());
+  EXPECT_EQ(t.Counter(), 0);
+
+  std::vector<std::string> expected;
+  for (int k = 1; k <= 6; ++k) {
+    expected.push_back(" Cutter  And Potato  Collision  ");
+    expected.push_back("Peel Number =  " + std::to_string(k));
+  }
+  for (int k = 1; k <= 6; ++k) expected.push_back("Potato " + std::to_string(k) + " debug");
+  expected.push_back(StageTableRow(5).endLog);
+  EXPECT_EQ(t.Said(), expected);
+  t.ExpectNoErrors();
+  for (const char* sound : {"coolsound", "bestsound", "goodsound"})
+    EXPECT_EQ(t.cues.sounds[sound], 1) << sound;
+  EXPECT_EQ(t.cues.sounds["welldonesound"], 6);
+  EXPECT_EQ(t.cues.sounds["tasksound2"], 6);
+
+  t.Tap("next");
+  EXPECT_EQ(gm().sceneNumber, 7);
+  EXPECT_EQ(t.world.sceneName(), "loading");
+}
+
+// The buttons take no taps until their steps arm them; "Down" never does; a quick second tap on
+// "Up" lowers nothing more.
+TEST(Stage5, ButtonsWaitForTheirTurn) {
+  Stage5 t;
+  for (const char* button : {"button1", "Up", "Down"}) EXPECT_FALSE(t.Lit(button)) << button;
+  for (const char* button : {"button1", "Up", "Down"}) t.Tap(button);
+  ASSERT_TRUE(t.PeelerReady());
+  t.PeelWhileHolding(1, 6);
+  t.world.pointer().Release();
+  t.TapWhenLit("Up");
+  EXPECT_FALSE(t.Lit("Up"));
+  EXPECT_FALSE(t.Lit("Down"));
+  t.Tap("Up");
+  t.Tap("Down");
+  t.Seconds(1.4);  // the lowered potato has arrived and "Up" is armed again
+  EXPECT_NEAR(t.Potato(6).Position().y, kBeltY, 1e-4);
+  EXPECT_NEAR(t.Potato(5).Position().y, t.Get("cut5").localPosition.y, 1e-4);
+  EXPECT_TRUE(t.Lit("Up"));
+  EXPECT_EQ(t.Counter(), 2);
+  EXPECT_FALSE(t.Lit("Down"));
+  EXPECT_FALSE(t.Lit("button1"));
+}
+
+// Let go early, the peeler goes back to where it waited; what it peeled stays peeled and
+// counted, and a potato the blade passes again is not counted twice.
+TEST(Stage5, ThePeelerReturnsWhenLetGoAndCountsEachPotatoOnce) {
+  Stage5 t;
+  ASSERT_TRUE(t.PeelerReady());
+  const Vec3 rest = t.Get("cutter").Position();
+  Vec3 at = t.PeelWhileHolding(1, 3);
+  t.Glide(at, t.BladeOn(at, t.Potato(1).Position()));  // back over the first
+  t.world.pointer().Release();
+  t.Frames(1);
+  EXPECT_EQ(t.Get("cutter").Position(), rest);
+  EXPECT_EQ(gm().LeftCount, 3);
+  EXPECT_EQ(t.Alpha("Arrow1"), 1);
+  EXPECT_EQ(t.Alpha("Arrow"), 0);
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_EQ(t.Potato(k).sprite->sprite, k <= 3 ? "cut" : "potato") << k;
+  t.PeelWhileHolding(1, 6);
+  EXPECT_FALSE(t.PeelerHeld());
+  EXPECT_EQ(gm().LeftCount, 0);
+  t.world.pointer().Release();
+  t.Frames(1);
+  int peels = 0;
+  for (auto& l : t.Said()) peels += l.rfind("Peel Number =  ", 0) == 0;
+  EXPECT_EQ(peels, 6);
+}
+
+// A potato run along the intake's edges is not taken; let go, it is back where it waited. One
+// pulled inside is taken at once, before any release.
+TEST(Stage5, OnlyAPotatoStrictlyInsideTheIntakeIsTaken) {
+  Stage5 t;
+  ASSERT_TRUE(t.PeelerReady());
+  t.PeelWhileHolding(1, 6);
+  t.world.pointer().Release();
+  for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("Up");
+  ASSERT_TRUE(t.Until([&] { return t.Potato(1).Get<s5_Drag2>() != nullptr; }, 10));
+  t.Frames(1);
+  GameObject& p1 = t.Potato(1);
+  const Vec3 waiting = p1.Position();
+  EXPECT_NEAR(waiting.x, 1, 1e-4);
+  EXPECT_NEAR(waiting.y, kBeltY, 1e-4);
+
+  // Pressed at its own place, the potato follows the pointer exactly where the float sums allow;
+  // the pointer's place is nudged so that the potato stands on the edge or just outside it.
+  const Vec3 press = p1.Position();
+  t.world.pointer().Press(t.world.WorldToScreen(press));
+  t.Frames(1);
+  const Vec3 offset = press - t.world.ScreenToWorld(t.world.WorldToScreen(press));
+  auto onOrOutside = [&](float want, bool x, bool aboveIsOutside) {
+    Vec2 s = t.world.WorldToScreen({want - offset.x, want - offset.y, 0});
+    float& c = x ? s.x : s.y;
+    for (int i = 0; i < 64; ++i) {
+      const Vec3 w = t.world.ScreenToWorld(s);
+      const float got = (x ? w.x + offset.x : w.y + offset.y);
+      if (got == want || (got > want) == aboveIsOutside) break;
+      // Screen y grows downwards, world y upwards.
+      const bool screenUp = x ? aboveIsOutside : !aboveIsOutside;
+      c = std::nextafter(c, screenUp ? 1e9f : -1e9f);
+    }
+    return c;
+  };
+  const float topY = onOrOutside(-0.35f, false, true);
+  const float rightX = onOrOutside(3, true, true);
+  int onEdge = 0;
+  auto moveTo = [&](float sx, float sy) {
+    t.world.pointer().MoveTo({sx, sy});
+    t.Frames(1);
+    const Vec3 p = p1.Position();
+    onEdge += p.y == -0.35f || p.x == 3.0f;
+    EXPECT_FALSE(p.x > 1.68f && p.x < 3 && p.y > -1.92f && p.y < -0.35f) << p.x << ", " << p.y;
+  };
+  // Along the top edge from left of the box to its right end, then down the right edge.
+  const Vec2 left = t.world.WorldToScreen({1.4f - offset.x, 0, 0});
+  for (int i = 0; i <= 40; ++i) moveTo(left.x + (rightX - left.x) * i / 40.0f, topY);
+  const Vec2 low = t.world.WorldToScreen({0, -2.1f - offset.y, 0});
+  for (int i = 0; i <= 40; ++i) moveTo(rightX, topY + (low.y - topY) * i / 40.0f);
+  EXPECT_GT(onEdge, 0);
+  EXPECT_NE(p1.Get<s5_Drag2>(), nullptr);
+  t.world.pointer().Release();
+  t.Frames(1);
+  EXPECT_EQ(p1.Position(), waiting);
+  EXPECT_EQ(t.Alpha("Arrow5"), 1);
+  EXPECT_TRUE(t.Said().empty() || t.Said().back().rfind("Potato ", 0) != 0);
+
+  // Inside: taken while the finger is still down.
+  t.world.pointer().Press(t.world.WorldToScreen(p1.Position()));
+  t.Frames(1);
+  Vec3 at = p1.Position();
+  t.Glide(at, {2.3f, -1.1f, 0});
+  EXPECT_EQ(p1.Get<s5_Drag2>(), nullptr);
+  EXPECT_EQ(p1.collider, nullptr);
+  EXPECT_EQ(t.Said().back(), "Potato 1 debug");
+  EXPECT_EQ(t.Alpha("Arrow5"), 0);
+  t.world.pointer().Release();
+  t.Frames(1);
+  EXPECT_NE(p1.Position(), waiting);
+}
+
+TEST(Stage5, PassesItsSceneCheck) {
+  RunResult r = RunSpudworks("--check-scenes");
+  EXPECT_NE(r.out.find("ok     6 stage5"), std::string::npos) << r.out << r.err;
+}
+
+}  // namespace
+}  // namespace spud
