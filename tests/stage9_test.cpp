@@ -1,8 +1,11 @@
 // Stage 9, played headless on the real scene by a scripted pointer: the truck delivers, the end
 // buttons come in one by one, and the child taps replay, home or rate.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,36 @@ TEST(Stage9, TapsBeforeTheButtonsHaveAllComeInDoNothing) {
   EXPECT_EQ(t.platform.openedUrls().size(), 1u);
   t.Tap("home");
   EXPECT_EQ(gm().sceneNumber, 11);
+}
+
+TEST(Stage9, TheDriverPlaysItFromAScriptBackToStageOne) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage9.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 10 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage9_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string scenes[] = {R"({"scene":10,"name":"stage9"})",
+                                R"({"scene":1,"name":"loading"})",
+                                R"({"scene":2,"name":"stage1"})"};
+  std::size_t at = 0;
+  for (const std::string& s : scenes) {
+    at = r.out.find(s, at);
+    ASSERT_NE(at, std::string::npos) << s << "\n" << r.out;
+  }
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"rateUs","scene":"stage9","active":true,"tag":"Untagged","position":[3.0,0.9,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Button Comes in the Scene \n"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find(" error "), std::string::npos) << text.str();
+}
+
+TEST(Stage9, PassesItsSceneCheck) {
+  RunResult r = RunSpudworks("--check-scenes");
+  EXPECT_NE(r.out.find("ok     10 stage9"), std::string::npos) << r.out << r.err;
 }
 
 }  // namespace
