@@ -1,0 +1,171 @@
+// The stage 5 scene file on its own: it parses, holds every object its controller names, every
+// picture it names is there, and its layout fits the places the steps move things to. (The
+// stage played through is in stage5_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/art.hpp"
+#include "engine/scene.hpp"
+#include "test_support.hpp"
+
+namespace spud {
+namespace {
+
+const std::string kAssets = SPUD_ASSET_DIR;
+const std::string kScene = kAssets + "/scenes/stage5.json";
+
+TEST(Stage5Scene, ParsesAndPassesItsContractAndArtCheck) {
+  GameWorld t;
+  SceneData scene;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseSceneFile(kScene, t.registry, scene, errors))
+      << ::testing::PrintToString(errors);
+  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
+}
+
+struct Box {
+  float minX, minY, maxX, maxY;
+};
+bool Inside(const Box& in, const Box& out) {
+  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
+}
+bool Overlap(const Box& a, const Box& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+// The scene loaded at its build index, before its first frame.
+struct Stage5Scene : GameWorld {
+  Stage5Scene() { EXPECT_TRUE(world.LoadSceneNow(6)); }
+  Box SpriteBox(const std::string& name) {
+    GameObject& o = Get(name);
+    const Vec3 p = o.Position();
+    const float w = o.sprite->size.x * std::abs(o.localScale.x) / 2;
+    const float h = o.sprite->size.y * std::abs(o.localScale.y) / 2;
+    return {p.x - w, p.y - h, p.x + w, p.y + h};
+  }
+  Box ColliderBox(const std::string& name) {
+    GameObject& o = Get(name);
+    const Vec3 p = o.Position();
+    return {p.x + o.collider->center.x - o.collider->size.x / 2,
+            p.y + o.collider->center.y - o.collider->size.y / 2,
+            p.x + o.collider->center.x + o.collider->size.x / 2,
+            p.y + o.collider->center.y + o.collider->size.y / 2};
+  }
+  // What a 4:3 tablet, the narrowest screen, shows with the camera at x.
+  Box Tablet(float x) {
+    const float hh = Get("StageCamera").camera->halfHeight;
+    return {x - hh * 4 / 3, -hh, x + hh * 4 / 3, hh};
+  }
+};
+
+// The steps read the markers' local places as world places, and the potatoes, peels and
+// batches are moved by world places: all stand at the top level.
+TEST(Stage5Scene, MarkersAndMovedThingsStandAtTheTopLevel) {
+  Stage5Scene t;
+  for (int k = 1; k <= 6; ++k)
+    for (const char* stem : {"cut", "cp", "p", "peel", "cpt"}) {
+      const std::string name = Numbered(stem, k);
+      EXPECT_EQ(t.Get(name).parent(), nullptr) << name;
+    }
+  EXPECT_EQ(t.Get("CutterCollider").parent(), &t.Get("cutter"));
+  EXPECT_TRUE(t.Get("CutterCollider").collider->trigger);
+  EXPECT_FALSE(t.Get("cutter").collider->enabled);
+}
+
+// On the lift the blade touches one potato at a time, potato 1 highest, so a sweep down the
+// lift peels them in order; where the peeler waits and rests, it touches none. The potatoes
+// wait on the belt left of the lift, outside the slicer's intake, and rise above the belt.
+TEST(Stage5Scene, TheBladeMeetsOnePotatoAtATimeOnTheLift) {
+  Stage5Scene t;
+  GameObject& cutter = t.Get("cutter");
+  const Vec3 blade = t.Get("CutterCollider").localPosition;
+  const Vec2 bladeSize = t.Get("CutterCollider").collider->size;
+  auto bladeAt = [&](Vec3 cutterAt) {
+    const Vec3 c = cutterAt + blade;
+    return Box{c.x - bladeSize.x / 2, c.y - bladeSize.y / 2, c.x + bladeSize.x / 2,
+               c.y + bladeSize.y / 2};
+  };
+  for (int k = 1; k <= 6; ++k) {
+    GameObject& p = t.Get(Numbered("p", k));
+    EXPECT_EQ(p.tag, "potato");
+    EXPECT_TRUE(p.collider->enabled) << k;
+    const Vec3 wait = p.Position();
+    EXPECT_LT(wait.x, -3.045f - 0.6f) << k;
+    EXPECT_NEAR(wait.y, -2.223f, 1e-4) << k;
+    if (k > 1) {
+      EXPECT_LT(wait.x, t.Get(Numbered("p", k - 1)).Position().x) << k;
+    }
+    const float h = t.Get(Numbered("cut", k)).localPosition.y;
+    EXPECT_GT(h - p.collider->size.y, -2.223f) << k;
+    if (k > 1) {
+      EXPECT_LT(h, t.Get(Numbered("cut", k - 1)).localPosition.y) << k;
+    }
+  }
+  for (int k = 1; k <= 6; ++k) {
+    const Vec3 on = {-3.045f, t.Get(Numbered("cut", k)).localPosition.y, 0};
+    const Vec3 cutterAt = on - blade;  // the blade centred on potato k
+    for (int j = 1; j <= 6; ++j) {
+      GameObject& p = t.Get(Numbered("p", j));
+      const Vec3 lifted = {-3.045f, t.Get(Numbered("cut", j)).localPosition.y, 0};
+      const Box box{lifted.x - p.collider->size.x / 2, lifted.y - p.collider->size.y / 2,
+                    lifted.x + p.collider->size.x / 2, lifted.y + p.collider->size.y / 2};
+      EXPECT_EQ(Overlap(bladeAt(cutterAt), box), j == k) << "blade on " << k << ", potato " << j;
+      EXPECT_FALSE(Overlap(bladeAt(cutter.Position()), box)) << j;
+      EXPECT_FALSE(Overlap(bladeAt({-5.729f, -0.275f, 0}), box)) << j;
+    }
+  }
+}
+
+// Each thing the player must use is on a tablet's screen where the camera stands at the time,
+// with its hint arrow above it and hidden at the start; "Down" shares "Up"'s place.
+TEST(Stage5Scene, WhatThePlayerUsesIsInViewWhenItIsOffered) {
+  Stage5Scene t;
+  const float start = t.Get("StageCamera").Position().x;
+  struct Case {
+    const char* thing;
+    Vec3 at;  // where it stands when offered
+    const char* arrow;
+    float cameraX;
+  } cases[] = {{"cutter", {-5.729f, -0.275f, 0}, "Arrow1", start},
+               {"Up", t.Get("Up").Position(), "Arrow2", start},
+               {"p1", {1, -2.223f, 0}, "Arrow5", 4.8f},
+               {"button1", t.Get("button1").Position(), "Arrow4", 4.8f}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Inside({c.at.x, c.at.y, c.at.x, c.at.y}, t.Tablet(c.cameraX))) << c.thing;
+    EXPECT_TRUE(Inside(t.SpriteBox(c.arrow), t.Tablet(c.cameraX))) << c.arrow;
+    EXPECT_EQ(t.Get(c.arrow).sprite->color.a, 0) << c.arrow;
+    EXPECT_NEAR(t.Get(c.arrow).Position().x, c.at.x, 0.05f) << c.arrow;
+    EXPECT_GT(t.Get(c.arrow).Position().y, c.at.y) << c.arrow;
+  }
+  EXPECT_EQ(t.Get("Down").Position(), t.Get("Up").Position());
+  EXPECT_EQ(t.Get("Up").sprite->color.a, 0);
+  EXPECT_EQ(t.Get("Down").sprite->color.a, 1);
+  // The intake and the Next button's landing place are in view after the pan; the slicer
+  // button stays clear of the pulsing Next button.
+  EXPECT_TRUE(Inside({1.68f, -1.92f, 3, -0.35f}, t.Tablet(4.8f)));
+  const Box next = {7.5f - 0.72f, -0.22f - 0.72f, 7.5f + 0.72f, -0.22f + 0.72f};
+  EXPECT_TRUE(Inside(next, t.Tablet(4.8f)));
+  EXPECT_FALSE(Overlap(next, t.ColliderBox("button1")));
+  EXPECT_LT(t.SpriteBox("next").maxY, -t.Get("StageCamera").camera->halfHeight);
+  // The peeler comes in from out of sight and leaves out of sight.
+  EXPECT_LT(t.SpriteBox("cutter").maxX, start - t.Get("StageCamera").camera->halfHeight * 2.17f);
+}
+
+// The belt's clip runs until stopped; the slicer's blade runs once per tap and comes to rest
+// on the picture it starts from.
+TEST(Stage5Scene, TheBeltRunsOnAndTheBladeTurnsOncePerTap) {
+  Stage5Scene t;
+  const Sprite& belt = *t.Get("belt").sprite;
+  EXPECT_TRUE(belt.clips.at(belt.defaultClip).loop);
+  const Sprite& blade = *t.Get("An1").sprite;
+  const AnimationClip& run = blade.clips.at(blade.defaultClip);
+  EXPECT_FALSE(run.loop);
+  EXPECT_EQ(run.frames.front(), run.frames.back());
+  EXPECT_EQ(run.frames.front(), blade.sprite);
+  EXPECT_LE(run.frames.size() / run.fps, 2.0f + 1e-4f);  // done before the slices come out
+}
+
+}  // namespace
+}  // namespace spud
