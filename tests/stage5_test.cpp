@@ -2,9 +2,12 @@
 // potatoes rise, the peeler is dragged over all six, "Up" lowers them one by one, each is pulled
 // into the slicer's intake, the slicer button slices them, then the Next button.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/animation.hpp"
 #include "interaction/drag_handlers.hpp"
@@ -289,6 +292,24 @@ TEST(Stage5, OnlyAPotatoStrictlyInsideTheIntakeIsTaken) {
   t.world.pointer().Release();
   t.Frames(1);
   EXPECT_NE(p1.Position(), waiting);
+}
+
+TEST(Stage5, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage5.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 6 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage5_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage5","active":true,"tag":"Untagged","position":[7.5,-0.22,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes In the Scene 5 "), std::string::npos)
+      << text.str();
+  EXPECT_EQ(text.str().find(" error "), std::string::npos) << text.str();
 }
 
 TEST(Stage5, PassesItsSceneCheck) {
