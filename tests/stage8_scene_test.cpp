@@ -1,0 +1,98 @@
+// The stage 8 scene file on its own: it parses, holds what its controller and the drag handler
+// name, its pictures are there, and its layout hides and places what the steps expect. (The
+// stage played through is in stage8_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/art.hpp"
+#include "engine/contacts.hpp"
+#include "engine/scene.hpp"
+#include "test_support.hpp"
+
+namespace spud {
+namespace {
+
+const std::string kAssets = SPUD_ASSET_DIR;
+
+TEST(Stage8Scene, ParsesAndPassesItsContractAndArtCheck) {
+  GameWorld t;
+  SceneData scene;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseSceneFile(kAssets + "/scenes/stage8.json", t.registry, scene, errors))
+      << ::testing::PrintToString(errors);
+  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(t.world.LoadSceneNow(9));
+  EXPECT_EQ(t.world.sceneName(), "stage8");
+}
+
+struct Rect {
+  float x0, y0, x1, y1;
+  bool Within(const Rect& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+
+struct Stage8Scene : GameWorld {
+  Stage8Scene() { EXPECT_TRUE(world.LoadSceneNow(9)); }
+  // The world rectangle of an object's picture (none of the stage's pictures is turned).
+  Rect Picture(const char* name) {
+    GameObject& o = Get(name);
+    BoxCollider box;
+    box.size = o.sprite->size;
+    const Quad q = WorldQuad(o, box);
+    return {std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}),
+            std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y}),
+            std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}),
+            std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y})};
+  }
+  int Order(const char* name) { return Get(name).sprite->sortingOrder; }
+};
+
+// The open cartons wait beyond the widest screen (21:9 at the camera's start), the closed ones
+// unseen where the open ones stop, and the packets inside the machine, drawn behind it.
+TEST(Stage8Scene, WhatWaitsIsOutOfSight) {
+  Stage8Scene t;
+  const float leftEdge = t.Get("StageCamera").Position().x - 3 * 21.0f / 9;
+  EXPECT_EQ(t.Get("StageCamera").Position().x, -4.8f);
+  const Rect machine = t.Picture("machine");
+  for (int n = 1; n <= 4; ++n) {
+    const std::string open = Numbered("open", n), close = Numbered("close", n);
+    const std::string pack = Numbered("pack", n);
+    EXPECT_LT(t.Picture(open.c_str()).x1, leftEdge) << open;
+    EXPECT_EQ(t.Get(close.c_str()).Position(), Vec3(-6.719f, -1.6943f, 0)) << close;
+    EXPECT_EQ(t.Get(close.c_str()).sprite->color.a, 0) << close;
+    EXPECT_EQ(t.Get(close.c_str()).parent(), nullptr) << close;
+    // CloseBtn puts the packets back by their local place: the machine's nozzle.
+    EXPECT_EQ(t.Get(pack.c_str()).localPosition, Vec3(-6.925f, -0.132f, 0)) << pack;
+    EXPECT_TRUE(t.Picture(pack.c_str()).Within(machine)) << pack;
+    EXPECT_LT(t.Order(pack.c_str()), t.Order("machine")) << pack;
+  }
+  for (const char* hidden : {"Down", "Arrow", "Arrow2", "Arrow3", "Arrow4"})
+    EXPECT_EQ(t.Get(hidden).sprite->color.a, 0) << hidden;
+  EXPECT_LT(t.Get("next").Position().y, -3.6f);
+}
+
+// A delivered carton is set at its slot, a world place since it stands at the top level, with
+// its foot on the dock; it then slides to x 5, inside the truck's cargo box and drawn behind it.
+TEST(Stage8Scene, ADeliveredCartonStandsOnTheDockThenInsideTheTruck) {
+  Stage8Scene t;
+  GameObject& carton = t.Get("close1");
+  const Rect dock = t.Picture("dock");
+  carton.localPosition = {1.1373f, -0.136f, 0};
+  // The carton's picture has 0.06 units of shadow below its foot; the dock's 0.06 above its
+  // rollers.
+  const Rect slot = t.Picture("close1");
+  EXPECT_NEAR(slot.y0 + 0.06f, dock.y1 - 0.06f, 0.02f);
+  EXPECT_GT(slot.x1, dock.x0 + 0.9f);
+  carton.SetPosition({5, -0.1362f, 0});
+  EXPECT_TRUE(t.Picture("close1").Within(t.Picture("truck")));
+  EXPECT_LT(t.Order("close1"), t.Order("truck"));
+  // The pointing arrow's place is over the truck's back, and the truck stands where it leaves
+  // from, on the height it drives away at.
+  EXPECT_NEAR(t.Get("truck").Position().y, -0.64f, 1e-6);
+  EXPECT_LT(t.Picture("truck").x0, 2.95f);
+  EXPECT_GT(t.Picture("truck").x0, 2.95f - 0.6f);
+}
+
+}  // namespace
+}  // namespace spud
