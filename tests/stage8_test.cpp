@@ -1,7 +1,10 @@
 // Stage 8, played headless on the real scene by a scripted pointer, as a child would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,12 @@ struct Stage8 : GameWorld {
     Drag(Centre(close.c_str()), kOverTheTruck, 0.6);
   }
   float CameraX() { return Get("StageCamera").Position().x; }
+  // How far a wheel turns over `frames` frames, in degrees, counter-clockwise positive.
+  float WheelTurn(const char* tyre, int frames) {
+    const float before = Get(tyre).Euler().z;
+    Frames(frames);
+    return std::fmod(Get(tyre).Euler().z - before + 540.0f, 360.0f) - 180.0f;
+  }
   std::vector<std::string> Said() {
     std::vector<std::string> out;
     for (auto& l : log.lines())
@@ -69,8 +78,11 @@ TEST(Stage8, AChildPacksFourCartonsLoadsThemAndTheTruckDrivesOff) {
         << n;
     EXPECT_EQ(t.Get(Numbered("close", n).c_str()).parent(), &t.Get("truck"));
     EXPECT_NEAR(t.Get(Numbered("close", n).c_str()).Position().x, 5, 1e-4);
-    // The truck waits for all four.
+    // The truck waits for all four; the camera goes back to the machine for the next one.
     EXPECT_EQ(t.Get("truck").Position().x, kTruckX) << n;
+    if (n < 4) {
+      EXPECT_TRUE(t.Until([&] { return t.CameraX() == -4.8f; }, 2.3)) << n;
+    }
   }
   EXPECT_EQ(t.Controller().counter, 0);
   EXPECT_NEAR(t.CameraX(), 3.25f, 1e-4) << "after the fourth carton the camera stays right";
@@ -78,6 +90,9 @@ TEST(Stage8, AChildPacksFourCartonsLoadsThemAndTheTruckDrivesOff) {
   EXPECT_EQ(t.Get("truck").Position().x, kTruckX) << "the truck leaves a second later";
   t.Frames(4);
   EXPECT_GT(t.Get("truck").Position().x, kTruckX);
+  // The wheels turn clockwise, a full turn a second (two turns per loop of 2 s).
+  for (const char* tyre : {"tyre1", "tyre2", "tyre3"})
+    EXPECT_NEAR(t.WheelTurn(tyre, 6), -36, 1) << tyre;
   ASSERT_TRUE(t.Until([&] { return t.Get("truck").Position().x > 15.999f; }, 6));
   EXPECT_NEAR(t.Get("truck").Position().y, -0.64f, 1e-4);
   for (int n = 1; n <= 4; ++n)
@@ -209,6 +224,25 @@ TEST(Stage8, TheBeltRunsOnlyWhileACartonRidesInOrOut) {
   EXPECT_TRUE(running("belt"));
   ASSERT_TRUE(t.Until([&] { return t.Draggable(1); }, 4));
   EXPECT_FALSE(running("belt"));
+}
+
+TEST(Stage8, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage8.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 9 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage8_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage8","active":true,"tag":"Untagged","position":[6.75,-2.14,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log Close 4 debug\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find(" log  Next Button Comes in The Scene 8 .... Packing + Loading "),
+            std::string::npos)
+      << text.str();
 }
 
 TEST(Stage8, PassesItsSceneCheck) {
