@@ -23,8 +23,20 @@ void DrawQuad(SDL_Renderer* r, SDL_Texture* texture, const Vec2 corners[4], Colo
   const SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
   const SDL_FPoint t[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+  // SDL's software renderer crashes on mirrored (clockwise on screen) textured quads that
+  // reach past the screen's edge; the same quad listed from its other side, each corner keeping
+  // its texture point, draws the same picture wound the usual way.
+  float area2 = 0;
+  for (int i = 0; i < 4; ++i)
+    area2 += corners[i].x * corners[(i + 1) % 4].y - corners[(i + 1) % 4].x * corners[i].y;
+  static const int kOrder[4] = {0, 1, 2, 3};
+  static const int kMirroredOrder[4] = {1, 0, 3, 2};
+  const int* order = area2 < 0 ? kMirroredOrder : kOrder;
   SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, t[i]};
+  for (int i = 0; i < 4; ++i) {
+    const int k = order[i];
+    v[i] = {{corners[k].x, corners[k].y}, c, t[k]};
+  }
   static const int kIndices[6] = {0, 1, 2, 2, 3, 0};
   SDL_RenderGeometry(r, texture, v, 4, kIndices, 6);
 }
