@@ -56,7 +56,7 @@ void PlayDefaultClips(World& world, std::size_t first) {
   auto& objects = world.objects();
   for (std::size_t i = first; i < objects.size(); ++i) {
     GameObject& o = *objects[i];
-    if (o.sprite && !o.destroyed() && !o.sprite->defaultClip.empty())
+    if (o.sprite && !o.destroyed() && !o.sprite->defaultClip.empty() && o.sprite->clipOnStart)
       PlayClip(*o.sprite, o.sprite->defaultClip);
   }
 }

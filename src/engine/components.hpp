@@ -28,6 +28,7 @@ struct Sprite {
   int sortingOrder = 0;    // higher is drawn in front
   std::map<std::string, AnimationClip> clips;
   std::string defaultClip;  // played by PlayDefaultClip
+  bool clipOnStart = true;  // the default clip starts with the scene (false: a step starts it)
   std::string playingClip;  // empty when no clip plays
   float clipTime = 0;       // seconds since the playing clip started
   bool tiled = false;       // drawn as a repeated tile (changeOrder treats it like a sprite)

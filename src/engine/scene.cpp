@@ -264,6 +264,7 @@ class Parser {
       s.color = c.Rgba("color", s.color);
       s.sortingOrder = c.Int("order", 0);
       s.defaultClip = c.String("defaultClip");
+      s.clipOnStart = c.Bool("clipOnStart", true);
       s.tiled = c.Bool("tiled", false);
       ReadClipsInto(c, s, errors_, where);
       if (!s.defaultClip.empty() && !s.clips.count(s.defaultClip))
