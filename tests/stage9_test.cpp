@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stages/stage_controller.hpp"
 #include "test_support.hpp"
 
 namespace spud {
@@ -178,6 +179,66 @@ TEST(Stage9, TheDriverPlaysItFromAScriptBackToStageOne) {
 TEST(Stage9, PassesItsSceneCheck) {
   RunResult r = RunSpudworks("--check-scenes");
   EXPECT_NE(r.out.find("ok     10 stage9"), std::string::npos) << r.out << r.err;
+}
+
+// Stage 6 as a child plays it, for as long as it has no script of its own: flavour and spice
+// tapped as each lights up, six batches, then the Next button's entry.
+constexpr const char* kStage6Play =
+    "wait 2.05\ntap flavour\nwait 3.45\ntap spice\n"
+    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
+    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
+    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
+    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
+    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\nwait 7\n";
+
+// A stage's play script from tests/scripts, without its closing lines about the Next button,
+// which the whole game adds itself; empty if the stage has none.
+std::string StagePlay(int stage) {
+  std::ifstream in(std::string(SPUD_TEST_DIR) + "/scripts/stage" + std::to_string(stage) +
+                   "_play.txt");
+  if (!in && stage == 6) return kStage6Play;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  while (!lines.empty() && (lines.back().empty() || lines.back()[0] == '#' ||
+                            lines.back() == "tap next" || lines.back() == "dump next"))
+    lines.pop_back();
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// The whole game from the main menu: play, then every stage as its own script plays it, each
+// Next tap through the loading screen, and stage 9's replay back to stage 1.
+TEST(WholeGame, FromTheMainMenuThroughAllNineStagesAndReplayBackToStageOne) {
+  std::string script = "wait 1\ntap play\nwait 4.2\nscene\n";
+  for (int stage = 1; stage <= 9; ++stage) {
+    const std::string play = StagePlay(stage);
+    ASSERT_FALSE(play.empty()) << "stage " << stage << " has no play script";
+    script += play;
+    if (stage < 9) script += "tap next\nwait 4.1\nscene\n";
+  }
+  const std::string base = ::testing::TempDir() + std::to_string(::getpid()) + "_game";
+  std::ofstream(base + ".txt") << script;
+  RunResult r = RunSpudworks("--headless --scene mainmenu --log '" + base + ".log' --script '" +
+                             base + ".txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  std::vector<int> scenes;
+  const std::string mark = R"({"scene":)";
+  for (std::size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1))
+    scenes.push_back(std::stoi(r.out.substr(at + mark.size())));
+  EXPECT_EQ(scenes, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 1, 2})) << r.out;
+
+  std::ifstream in(base + ".log");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  std::size_t at = 0;
+  for (int stage = 1; stage <= 9; ++stage) {
+    at = log.find(std::string(" log ") + StageTableRow(stage).endLog + "\n", at);
+    ASSERT_NE(at, std::string::npos) << "stage " << stage << "'s end\n" << log;
+  }
+  EXPECT_EQ(log.find(" error "), std::string::npos) << log;
 }
 
 }  // namespace
