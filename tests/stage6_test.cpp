@@ -209,3 +209,27 @@ TEST(Stage6, PassesItsSceneCheck) {
 
 }  // namespace
 }  // namespace spud
+
+namespace spud {
+namespace {
+
+TEST(Stage6, TheDriverPlaysItFromAScript) {
+  const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage6.log";
+  RunResult r = RunSpudworks(std::string("--headless --scene 7 --log '") + log + "' --script '" +
+                             SPUD_TEST_DIR + "/scripts/stage6_play.txt'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find(
+          R"("name":"next","scene":"stage6","active":true,"tag":"Untagged","position":[8.27,0.25,0.0])"),
+      std::string::npos)
+      << r.out;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(" log  Next Button Comes In the Scene 6 "), std::string::npos)
+      << text.str();
+  EXPECT_EQ(text.str().find(" error "), std::string::npos) << text.str();
+}
+
+}  // namespace
+}  // namespace spud

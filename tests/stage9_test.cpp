@@ -181,22 +181,11 @@ TEST(Stage9, PassesItsSceneCheck) {
   EXPECT_NE(r.out.find("ok     10 stage9"), std::string::npos) << r.out << r.err;
 }
 
-// Stage 6 as a child plays it, for as long as it has no script of its own: flavour and spice
-// tapped as each lights up, six batches, then the Next button's entry.
-constexpr const char* kStage6Play =
-    "wait 2.05\ntap flavour\nwait 3.45\ntap spice\n"
-    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
-    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
-    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
-    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\n"
-    "wait 4.75\ntap flavour\nwait 3.45\ntap spice\nwait 7\n";
-
 // A stage's play script from tests/scripts, without its closing lines about the Next button,
 // which the whole game adds itself; empty if the stage has none.
 std::string StagePlay(int stage) {
   std::ifstream in(std::string(SPUD_TEST_DIR) + "/scripts/stage" + std::to_string(stage) +
                    "_play.txt");
-  if (!in && stage == 6) return kStage6Play;
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   while (!lines.empty() && (lines.back().empty() || lines.back()[0] == '#' ||
