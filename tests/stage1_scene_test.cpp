@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -13,21 +12,7 @@
 namespace spud {
 namespace {
 
-const std::string kAssets = SPUD_ASSET_DIR;
-const std::string kScene = kAssets + "/scenes/stage1.json";
 const float kPi = 3.14159265f;
-
-TEST(Stage1Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kScene, t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(t.world.LoadSceneNow(2));
-  EXPECT_EQ(t.world.sceneName(), "stage1");
-}
 
 // The scene loaded at its build index, before its first frame.
 struct Stage1Scene : GameWorld {

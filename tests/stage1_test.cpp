@@ -29,12 +29,6 @@ struct Stage1 : GameWorld {
     ASSERT_TRUE(Until([&] { return Carries("water", "s1_Drag2"); }, 10)) << "hole " << n;
     DragPartOnto("water", "WaterCollider", Numbered("dig", n).c_str());
   }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
-  }
 };
 
 TEST(Stage1, AChildPlaysTheWholeFieldToTheNextButton) {

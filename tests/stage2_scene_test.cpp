@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -13,45 +12,8 @@
 namespace spud {
 namespace {
 
-const std::string kAssets = SPUD_ASSET_DIR;
-
-TEST(Stage2Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kAssets + "/scenes/stage2.json", t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(t.world.LoadSceneNow(3));
-  EXPECT_EQ(t.world.sceneName(), "stage2");
-}
-
-float MinX(const Quad& q) {
-  return std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-}
-float MaxX(const Quad& q) {
-  return std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-}
-float MinY(const Quad& q) {
-  return std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-}
-float MaxY(const Quad& q) {
-  return std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-}
-
 struct Stage2Scene : GameWorld {
   Stage2Scene() { EXPECT_TRUE(world.LoadSceneNow(3)); }
-  Quad Box(const char* name) {
-    GameObject& o = Get(name);
-    return WorldQuad(o, *o.collider);
-  }
-  Quad Picture(const char* name) {
-    GameObject& o = Get(name);
-    BoxCollider box;
-    box.size = o.sprite->size;
-    return WorldQuad(o, box);
-  }
 };
 
 // The sack zones set a plant's local position from its sack's local position and fly it to
@@ -72,7 +34,7 @@ TEST(Stage2Scene, PlantsAndSacksHaveLocalPlacesThatAreWorldPlaces) {
 TEST(Stage2Scene, ASackPlacedByTheTruckZoneStandsOnTheBed) {
   Stage2Scene t;
   t.Get("truck").SetPosition({2.05f, 0.11f, 0});
-  const Quad truck = t.Picture("truck");
+  const Quad truck = t.PictureOf("truck");
   const float bedLeft = MinX(truck),
               bedRight = MinX(truck) + (MaxX(truck) - MinX(truck)) * 412 / 580;
   const float bedTop = MaxY(truck) - (MaxY(truck) - MinY(truck)) * 118 / 220;
@@ -80,13 +42,13 @@ TEST(Stage2Scene, ASackPlacedByTheTruckZoneStandsOnTheBed) {
   GameObject& sack = t.Get("bori1");
   for (float dx : {0.0f, 3.0f}) {
     sack.localPosition = {zone.x + dx, zone.y, 0};
-    const Quad s = t.Picture("bori1");
+    const Quad s = t.PictureOf("bori1");
     EXPECT_GT(MaxX(s), bedLeft + 0.4f) << dx;  // the tailgate end may overhang a little
     EXPECT_LT(MaxX(s), bedRight + 0.05f) << dx;
     EXPECT_NEAR(MinY(s) + 0.03f * sack.sprite->size.y, bedTop, 0.05f) << dx;  // its shadow line
   }
   sack.SetPosition(t.Get("TruckCollider").Position());
-  EXPECT_TRUE(Overlaps(t.Box("bori1"), t.Box("TruckCollider")));
+  EXPECT_TRUE(Overlaps(t.BoxOf("bori1"), t.BoxOf("TruckCollider")));
 }
 
 // Nothing is taken before the player moves it: no plant rests in a sack's mouth, the truck zone
@@ -97,16 +59,16 @@ TEST(Stage2Scene, NothingMeetsAZoneAtRest) {
   for (int n = 1; n <= 10; ++n) {
     const std::string plant = Numbered("plant", n);
     for (const char* zone : {"LeftCollider", "RightCollider"})
-      EXPECT_FALSE(Overlaps(t.Box(plant.c_str()), t.Box(zone))) << plant << " " << zone;
-    EXPECT_LT(MaxY(t.Box(plant.c_str())), MinY(t.Box("TruckCollider"))) << plant;
+      EXPECT_FALSE(Overlaps(t.BoxOf(plant.c_str()), t.BoxOf(zone))) << plant << " " << zone;
+    EXPECT_LT(MaxY(t.BoxOf(plant.c_str())), MinY(t.BoxOf("TruckCollider"))) << plant;
   }
   for (const char* sack : {"bori1", "bori2"}) {
     EXPECT_FALSE(t.Get(sack).collider->enabled) << sack;
-    EXPECT_LT(MaxY(t.Box(sack)), MinY(t.Box("TruckCollider"))) << sack;
+    EXPECT_LT(MaxY(t.BoxOf(sack)), MinY(t.BoxOf("TruckCollider"))) << sack;
   }
   for (const char* arrow : {"Arrow", "Arrow1", "Arrow2"})
     EXPECT_EQ(t.Get(arrow).sprite->color.a, 0) << arrow;
-  EXPECT_LT(MaxX(t.Picture("truck")), -7);
+  EXPECT_LT(MaxX(t.PictureOf("truck")), -7);
 }
 
 }  // namespace

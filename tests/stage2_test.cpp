@@ -73,12 +73,6 @@ struct Stage2 : GameWorld {
     Frames(frames);
     return std::fmod(Get(tyre).Euler().z - before + 540.0f, 360.0f) - 180.0f;
   }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
-  }
 };
 
 TEST(Stage2, AChildFillsBothSacksLoadsThemAndTheTruckDrivesOff) {

@@ -12,48 +12,19 @@
 namespace spud {
 namespace {
 
-// Counts the sound cues by object name, and notes the scene each stop came in.
-struct SoundLog : Presenter {
-  World* world = nullptr;
-  std::map<std::string, int> plays, stops;
-  std::map<std::string, std::string> stoppedIn;
-  void OnSoundPlay(GameObject& o) override { ++plays[o.name()]; }
-  void OnSoundStop(GameObject& o) override {
-    ++stops[o.name()];
-    stoppedIn[o.name()] = world->sceneName();
-  }
-};
-
 struct Stage3 : GameWorld {
   SoundLog sounds;
   Stage3() {
-    sounds.world = &world;
     world.SetPresenter(&sounds);
     EXPECT_TRUE(world.LoadSceneNow(4));
     Frames(1);  // the stage starts
     log.Clear();
   }
   ~Stage3() { world.SetPresenter(nullptr); }
-  bool Lit(const char* button) {
-    GameObject& o = Get(button);
-    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
-  }
-  // Waits for the button to light up and taps it.
-  void TapWhenLit(const char* button) {
-    ASSERT_TRUE(Until([&] { return Lit(button); }, 60)) << button << " never lit up";
-    Tap(button);
-  }
-  float Alpha(const char* name) { return Get(name).sprite->color.a; }
   std::string P(int k, const char* suffix = "") { return Numbered("p", k, suffix); }
   GameObject& Potato(int k, const char* suffix = "") { return Get(P(k, suffix).c_str()); }
   bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
   int Counter() { return world.FindBehaviour<scene3>()->counter; }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
-  }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
   }

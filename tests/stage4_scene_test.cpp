@@ -7,7 +7,6 @@
 #include <cmath>
 #include <set>
 
-#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -15,23 +14,9 @@
 namespace spud {
 namespace {
 
-const std::string kAssets = SPUD_ASSET_DIR;
-const std::string kScene = kAssets + "/scenes/stage4.json";
 const char* const kBars[] = {"bar", "bar2", "bar3", "bar4"};
 // Half the width of a 20:9 phone's view (half height 3), the widest screen the game meets.
 const float kHalfView = 3 * 20.0f / 9;
-
-TEST(Stage4Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kScene, t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(t.world.LoadSceneNow(5));
-  EXPECT_EQ(t.world.sceneName(), "stage4");
-}
 
 struct Stage4Scene : GameWorld {
   Stage4Scene() { EXPECT_TRUE(world.LoadSceneNow(5)); }

@@ -26,12 +26,6 @@ struct Stage4 : GameWorld {
   double Now() const { return world.clock().gameTime - start; }
   GameObject& Potato(int n) { return Get(Numbered("p", n)); }
   bool Draggable(int n) { return Potato(n).GetByClass("s4_Drag1") != nullptr; }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
-  }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
   }

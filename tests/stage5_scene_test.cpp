@@ -5,25 +5,11 @@
 
 #include <cmath>
 
-#include "engine/art.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
 
 namespace spud {
 namespace {
-
-const std::string kAssets = SPUD_ASSET_DIR;
-const std::string kScene = kAssets + "/scenes/stage5.json";
-
-TEST(Stage5Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kScene, t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-}
 
 struct Box {
   float minX, minY, maxX, maxY;

@@ -35,15 +35,6 @@ struct Stage5 : GameWorld {
     log.Clear();
   }
   ~Stage5() { world.SetPresenter(nullptr); }
-  bool Lit(const char* button) {
-    GameObject& o = Get(button);
-    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
-  }
-  void TapWhenLit(const char* button) {
-    ASSERT_TRUE(Until([&] { return Lit(button); }, 30)) << button << " never lit up";
-    Tap(button);
-  }
-  float Alpha(const char* name) { return Get(name).sprite->color.a; }
   GameObject& Potato(int k) { return Get(Numbered("p", k)); }
   int Counter() { return world.FindBehaviour<scene5>()->counter; }
   bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
@@ -74,12 +65,6 @@ struct Stage5 : GameWorld {
     for (int k = first; k <= last && PeelerHeld(); ++k)
       Glide(at, BladeOn(at, Potato(k).Position()));
     return at;
-  }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
   }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;

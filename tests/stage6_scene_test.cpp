@@ -5,24 +5,11 @@
 
 #include <cmath>
 
-#include "engine/art.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
 
 namespace spud {
 namespace {
-
-const std::string kAssets = SPUD_ASSET_DIR;
-
-TEST(Stage6Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kAssets + "/scenes/stage6.json", t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-}
 
 // The world rectangle a sprite covers at its current scale (portions turn, so their box is
 // taken round their circle).

@@ -12,11 +12,6 @@ namespace spud {
 namespace {
 
 // Counts the sound cues by object name.
-struct SoundLog : Presenter {
-  std::map<std::string, int> plays;
-  void OnSoundPlay(GameObject& o) override { ++plays[o.name()]; }
-};
-
 struct Stage6 : GameWorld {
   SoundLog sounds;
   Stage6() {
@@ -26,25 +21,9 @@ struct Stage6 : GameWorld {
     log.Clear();
   }
   ~Stage6() { world.SetPresenter(nullptr); }
-  bool Lit(const char* button) {
-    GameObject& o = Get(button);
-    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
-  }
-  // Waits for the button to light up and taps it.
-  void TapWhenLit(const char* button) {
-    ASSERT_TRUE(Until([&] { return Lit(button); }, 60)) << button << " never lit up";
-    Tap(button);
-  }
-  float Alpha(const char* name) { return Get(name).sprite->color.a; }
   GameObject& Numbered(const char* stem, int k) { return Get(spud::Numbered(stem, k).c_str()); }
   bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
   int Counter() { return world.FindBehaviour<scene6>()->counter; }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
-  }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
   }

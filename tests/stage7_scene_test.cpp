@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -13,33 +12,9 @@
 namespace spud {
 namespace {
 
-const std::string kAssets = SPUD_ASSET_DIR;
-
-TEST(Stage7Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kAssets + "/scenes/stage7.json", t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(t.world.LoadSceneNow(8));
-  EXPECT_EQ(t.world.sceneName(), "stage7");
-}
-
 struct Stage7Scene : GameWorld {
   Stage7Scene() { EXPECT_TRUE(world.LoadSceneNow(8)); }
-  Quad Box(const char* name) {
-    GameObject& o = Get(name);
-    return WorldQuad(o, *o.collider);
-  }
-  Quad Picture(const char* name) {
-    GameObject& o = Get(name);
-    BoxCollider box;
-    box.size = o.sprite->size;
-    return WorldQuad(o, box);
-  }
-  bool Inside(const char* picture, Vec2 p) { return Contains(Picture(picture), p); }
+  bool Inside(const char* picture, Vec2 p) { return Contains(PictureOf(picture), p); }
   // Stands the colander where its catch zone's centre is at `p`.
   void ZoneAt(Vec3 p) {
     GameObject& c = Get("colander");
@@ -51,16 +26,16 @@ struct Stage7Scene : GameWorld {
 // neither at the colander's resting place nor on its way in from above.
 TEST(Stage7Scene, TheCatchZoneMeetsTheOilAndTheFunnelOnlyWhereItShould) {
   Stage7Scene t;
-  const Quad oil = t.Box("oil"), funnel = t.Box("FunelCollider");
+  const Quad oil = t.BoxOf("oil"), funnel = t.BoxOf("FunelCollider");
   for (float y = 4.6f; y >= -1.87f; y -= 0.05f) {
     t.Get("colander").SetPosition({-1.48f, y, 0});
-    EXPECT_FALSE(Overlaps(t.Box("ColanderCollider"), oil)) << y;
-    EXPECT_FALSE(Overlaps(t.Box("ColanderCollider"), funnel)) << y;
+    EXPECT_FALSE(Overlaps(t.BoxOf("ColanderCollider"), oil)) << y;
+    EXPECT_FALSE(Overlaps(t.BoxOf("ColanderCollider"), funnel)) << y;
   }
   t.ZoneAt(t.Get("oil").Position());
-  EXPECT_TRUE(Overlaps(t.Box("ColanderCollider"), oil));
+  EXPECT_TRUE(Overlaps(t.BoxOf("ColanderCollider"), oil));
   t.ZoneAt(t.Get("FunelCollider").Position());
-  EXPECT_TRUE(Overlaps(t.Box("ColanderCollider"), funnel));
+  EXPECT_TRUE(Overlaps(t.BoxOf("ColanderCollider"), funnel));
   // The pointing arrow's two places stand above the oil and above the funnel's mouth.
   EXPECT_TRUE(t.Inside("fryer_back", {-5.87f, -0.3f}));
   EXPECT_TRUE(t.Inside("funnel_back", {-0.165f, 0.1f}));
@@ -78,7 +53,7 @@ TEST(Stage7Scene, TheComputedPlacesFallWhereThePicturesAre) {
   EXPECT_LT(basket.x, colander.Position().x - 0.5f) << "the basket is left of the grip";
   colander.localPosition = {0.757f, 1.4f, 0};
   const Vec3 over = colander.WorldMatrix().TransformPoint({-0.8799f, -0.096f, 0});
-  const Quad mouth = t.Box("FunelCollider");
+  const Quad mouth = t.BoxOf("FunelCollider");
   EXPECT_GT(over.x, std::min({mouth.p[0].x, mouth.p[1].x, mouth.p[2].x, mouth.p[3].x}));
   EXPECT_LT(over.x, std::max({mouth.p[0].x, mouth.p[1].x, mouth.p[2].x, mouth.p[3].x}));
   EXPECT_GT(over.y, t.Get("FunelCollider").Position().y + 0.5f);

@@ -24,7 +24,6 @@ struct Stage7 : GameWorld {
     GameObject& o = Get(name);
     return o.tapButton->enabled && o.collider->enabled;
   }
-  float Alpha(const char* name) { return Get(name).sprite->color.a; }
   bool Runs(const char* belt) { return IsClipPlaying(*Get(belt).sprite); }
   bool Sounds(const char* name) { return Get(name).sound->playing; }
   // Frying done, the colander in and waiting to be carried.
@@ -49,12 +48,6 @@ struct Stage7 : GameWorld {
   void WaitAndTap(const char* name, double seconds = 10) {
     ASSERT_TRUE(Until([&] { return Armed(name); }, seconds)) << name << " never armed";
     Tap(name);
-  }
-  std::vector<std::string> Said() {
-    std::vector<std::string> out;
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Log) out.push_back(l.text);
-    return out;
   }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;

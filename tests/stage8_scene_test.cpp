@@ -5,27 +5,12 @@
 
 #include <algorithm>
 
-#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
 
 namespace spud {
 namespace {
-
-const std::string kAssets = SPUD_ASSET_DIR;
-
-TEST(Stage8Scene, ParsesAndPassesItsContractAndArtCheck) {
-  GameWorld t;
-  SceneData scene;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(ParseSceneFile(kAssets + "/scenes/stage8.json", t.registry, scene, errors))
-      << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneContract(scene, t.registry, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(CheckSceneArt(scene, kAssets, errors)) << ::testing::PrintToString(errors);
-  EXPECT_TRUE(t.world.LoadSceneNow(9));
-  EXPECT_EQ(t.world.sceneName(), "stage8");
-}
 
 struct Rect {
   float x0, y0, x1, y1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,12 +125,38 @@ inline std::string WriteTempFile(const std::string& name, const std::string& tex
 }  // namespace spud
 
 #include "app/driver.hpp"
+#include "engine/contacts.hpp"
 #include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "shell/game_behaviour.hpp"
 #include "stages/stage_controller.hpp"
 
 namespace spud {
+
+// The extent of an outline along x and y.
+inline float MinX(const Quad& q) {
+  return std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+}
+inline float MaxX(const Quad& q) {
+  return std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+}
+inline float MinY(const Quad& q) {
+  return std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+}
+inline float MaxY(const Quad& q) {
+  return std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+}
+
+// Counts the sound cues by object name, and notes the scene each stop came in.
+struct SoundLog : Presenter {
+  std::map<std::string, int> plays, stops;
+  std::map<std::string, std::string> stoppedIn;
+  void OnSoundPlay(GameObject& o) override { ++plays[o.name()]; }
+  void OnSoundStop(GameObject& o) override {
+    ++stops[o.name()];
+    stoppedIn[o.name()] = o.world().sceneName();
+  }
+};
 
 // The whole game's classes and build, headless, with a scripted pointer: a child at play.
 struct GameWorld : TestWorld {
@@ -175,6 +203,36 @@ struct GameWorld : TestWorld {
     const Vec3 from = Centre(item);
     Drag(from, from + (Centre(onto) - Centre(part)));
   }
+  // The screen-plane outline of the object's box collider, and of its sprite's picture.
+  Quad BoxOf(const char* name) {
+    GameObject& o = Get(name);
+    return WorldQuad(o, *o.collider);
+  }
+  Quad PictureOf(const char* name) {
+    GameObject& o = Get(name);
+    BoxCollider box;
+    box.size = o.sprite->size;
+    return WorldQuad(o, box);
+  }
+  // The texts of the lines written at level log, in order.
+  std::vector<std::string> Said() const {
+    std::vector<std::string> out;
+    for (auto& l : log.lines())
+      if (l.level == LogLevel::Log) out.push_back(l.text);
+    return out;
+  }
+  // Whether the object's tap button and collider are both enabled: it is lit for a tap.
+  bool Lit(const char* button) {
+    GameObject& o = Get(button);
+    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
+  }
+  // Waits for the button to light up and taps it.
+  void TapWhenLit(const char* button) {
+    ASSERT_TRUE(Until([&] { return Lit(button); }, 60)) << button << " never lit up";
+    Tap(button);
+  }
+  // The alpha of the object's sprite.
+  float Alpha(const char* name) { return Get(name).sprite->color.a; }
   // Taps an object: a UI button at the centre of its rectangle, anything else at Centre.
   void Tap(const char* name) {
     GameObject& o = Get(name);
