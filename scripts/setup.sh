@@ -8,7 +8,7 @@ packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libgtest-dev libbenchmark-dev libtweeny-dev
-  fonts-dejavu-core xvfb xauth
+  xvfb xauth
   clang-14 libc++-14-dev libc++abi-14-dev clang-format
 )
 

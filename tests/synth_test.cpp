@@ -240,6 +240,26 @@ TEST_F(Playback, AnUnknownClipIsNamedInOneErrorLine) {
             std::vector<std::string>{"Object \"bell\" has no sound clip \"no-such-clip\""});
 }
 
+TEST(SoundOpening, WhatPlayedBeforeTheSoundOpenedStartsWithIt) {
+  // The driver opens the sound after the first frame: the tune the first scene started then.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TestWorld t;
+  GameObject& tune = t.world.CreateObject("tune");
+  tune.sound = std::make_unique<SoundSource>();
+  tune.sound->clip = "tune";
+  tune.sound->loop = true;
+  t.world.PlaySound(tune);
+  EXPECT_TRUE(tune.sound->playing);
+  EXPECT_EQ(tune.sound->channel, -1);
+  std::string error;
+  std::unique_ptr<AudioOut> audio = CreateAudio(t.log, error);
+  ASSERT_NE(audio, nullptr) << error;
+  audio->OnSceneLoaded(t.world);
+  ASSERT_GE(tune.sound->channel, 0);
+  EXPECT_TRUE(Mix_Playing(tune.sound->channel));
+  EXPECT_TRUE(t.Lines().empty());
+}
+
 TEST(SoundFallback, WithoutADeviceTheGameRunsSilentWithOneLine) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   TestWorld t;

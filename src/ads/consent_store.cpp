@@ -1,21 +1,18 @@
 #include "ads/consent_store.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/services.hpp"
+#include "engine/storage.hpp"
 
 namespace spud {
 
 std::string ConsentStore::DefaultPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data) return std::string(data) + "/spudworks/consent.json";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/spudworks/consent.json";
-  return {};
+  const std::string dir = UserDataDir();
+  return dir.empty() ? std::string() : dir + "/consent.json";
 }
 
 std::optional<ConsentStatus> ConsentStore::Load() const {
@@ -51,6 +48,7 @@ void ConsentStore::Save(ConsentStatus answer) const {
   }
   // Written aside and renamed, so that a run ending half-way leaves the old answer whole.
   if (!ec) fs::rename(temp, file, ec);
+  if (!ec) CommitUserData();
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -1,6 +1,6 @@
-// Where the sandbox consent SDK keeps the user's answer between runs: a small JSON file under
-// the user's data directory ($XDG_DATA_HOME/spudworks/consent.json, or
-// ~/.local/share/spudworks/consent.json).
+// Where the sandbox consent SDK keeps the user's answer between runs: a small JSON file in the
+// user's data folder (UserDataDir(): on the desktop $XDG_DATA_HOME/spudworks/consent.json or
+// ~/.local/share/spudworks/consent.json, in the browser the page's IndexedDB).
 #pragma once
 
 #include <optional>
@@ -14,7 +14,7 @@ class Log;
 
 class ConsentStore {
  public:
-  // The default file; empty when neither XDG_DATA_HOME nor HOME is set.
+  // The default file, consent.json in the user's data folder; empty when there is none.
   static std::string DefaultPath();
 
   // A store at `path` (empty: keeps nothing); problems are written to `log` as one line each.

@@ -136,15 +136,63 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   return true;
 }
 
-int Run(const Options& o, std::ostream& out, std::ostream& err) {
+// Everything a run holds. Members are declared so that they end in the right order: the world
+// first (its behaviours may still stop sounds and hide ads as they end), then the display, the
+// sound, and the sandbox ad networks.
+struct Session::Parts {
+  Parts(const Options& options, std::ostream& o, std::ostream& e) : opt(options), out(o), err(e) {}
+
+  Options opt;
+  std::ostream& out;
+  std::ostream& err;
+  std::string assets;
+  Registry registry;
+  BuildList build;
+  Script script;
+  bool scripted = false;
+  Log log;
+  std::ofstream logFile;
+  Random random;
+  Platform platform;
+  std::unique_ptr<AdSandbox> ads;
+  std::unique_ptr<ScopedAdSdks> installedAds;
+  std::unique_ptr<AudioOut> audio;
+  std::unique_ptr<Display> display;
+  std::string displayError;
+  std::unique_ptr<World> world;
+  bool soundWanted = false;  // sound opens after the first frame is on screen
+  std::chrono::steady_clock::time_point last;
+
+  int Start();
+  bool Frame();
+  int Finish();
+  void OpenSound();
+};
+
+Session::Session(const Options& options, std::ostream& out, std::ostream& err)
+    : parts_(std::make_unique<Parts>(options, out, err)) {}
+Session::~Session() = default;
+int Session::Start() {
+  return parts_->Start();
+}
+bool Session::Frame() {
+  return parts_->Frame();
+}
+int Session::Finish() {
+  return parts_->Finish();
+}
+World* Session::world() {
+  return parts_->world.get();
+}
+
+int Session::Parts::Start() {
+  const Options& o = opt;
   if (o.help) {
     out << Usage();
     return 0;
   }
-  const std::string assets = o.assets.empty() ? SPUD_ASSET_DIR : o.assets;
-  Registry registry;
+  assets = o.assets.empty() ? SPUD_ASSET_DIR : o.assets;
   RegisterGameClasses(registry);
-  BuildList build;
   std::string error;
   if (!LoadBuildList(assets + "/scenes/build.json", build, error)) {
     err << error << "\n";
@@ -161,8 +209,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  Script script;
-  const bool scripted = !o.script.empty();
+  scripted = !o.script.empty();
   if (scripted) {
     bool ok = false;
     const std::string text = ReadFile(o.script, ok);
@@ -176,35 +223,27 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     }
   }
 
-  Log log;
   log.SetKeepLines(false);
-  std::ofstream logFile;
   if (!o.log.empty()) {
     logFile.open(o.log);
     if (!logFile) {
       err << "--log: cannot write \"" << o.log << "\"\n";
       return 2;
     }
-    log.AddSink([&logFile](const LogLine& line) { logFile << FormatLogLine(line) << "\n"; });
+    log.AddSink([this](const LogLine& line) { logFile << FormatLogLine(line) << "\n"; });
   }
-  log.AddSink([&err](const LogLine& line) {
+  log.AddSink([this](const LogLine& line) {
     if (line.level == LogLevel::Error) err << FormatLogLine(line) << "\n";
   });
-  Random random(o.seedSet ? o.seed : static_cast<std::uint32_t>(std::random_device{}()));
-  Platform platform;
+  random.Seed(o.seedSet ? o.seed : static_cast<std::uint32_t>(std::random_device{}()));
   platform.SetNetworkReachable(!o.offline);
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
-  AdSandbox ads(o.ads, log, platform);
-  ScopedAdSdks installedAds(ads);
-  // Sound plays with the window only; headless runs need no sound card. It outlives the display,
-  // and both outlive the world, whose behaviours may still stop sounds as they end.
-  std::unique_ptr<AudioOut> audio;
-  // A display: the window, or an offscreen one when headless runs want pictures.
-  std::unique_ptr<Display> display;
-  World world(registry, log, random, platform);
-  ads.InterceptPointer(world.pointer());  // full-screen ads and forms block the game's pointer
-  world.assetRoot = assets;
-  world.SetBuild(build);
+  ads = std::make_unique<AdSandbox>(o.ads, log, platform);
+  installedAds = std::make_unique<ScopedAdSdks>(*ads);
+  world = std::make_unique<World>(registry, log, random, platform);
+  ads->InterceptPointer(world->pointer());  // full-screen ads and forms block the game's pointer
+  world->assetRoot = assets;
+  world->SetBuild(build);
 
   const bool wantsPictures = !o.screenshot.empty() || scripted;
   if (!o.headless || wantsPictures) {
@@ -212,65 +251,85 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     d.window = !o.headless;
     d.sound = !o.headless;
     d.assetRoot = assets;
-    display = CreateDisplay(d, error);
+    display = CreateDisplay(d, displayError);
     if (!display && !o.headless) {
-      err << "cannot open a window: " << error << "\n";
+      err << "cannot open a window: " << displayError << "\n";
       return 2;
     }
-    if (display) world.SetPresenter(&display->presenter());
-    if (display) display->AddOverlay(&ads);
-    if (display && d.sound) {
-      std::string soundError;
-      audio = CreateAudio(log, soundError);  // null, with one log line, without a device
-      display->SetAudio(audio.get());
-    }
+    if (display) world->SetPresenter(&display->presenter());
+    if (display) display->AddOverlay(ads.get());
+    soundWanted = display && d.sound;
   }
   script.out = &out;
-  script.screenshot = [&](const std::string& path, std::string& e) {
-    if (!display) return e = "no display for screenshots: " + error, false;
-    display->Draw(world);
-    return display->SavePng(world, path, e);
+  script.screenshot = [this](const std::string& path, std::string& e) {
+    if (!display) return e = "no display for screenshots: " + displayError, false;
+    display->Draw(*world);
+    return display->SavePng(*world, path, e);
   };
 
-  if (!world.LoadSceneNow(start)) return 2;
+  if (!world->LoadSceneNow(start)) return 2;
+  last = std::chrono::steady_clock::now();
+  return -1;
+}
 
-  const double dt = 1.0 / 60.0;
-  auto last = std::chrono::steady_clock::now();
-  bool running = true;
-  while (running) {
-    if (o.seconds >= 0 && world.clock().gameTime + 1e-9 >= o.seconds) break;
-    if (display && !o.headless && !display->PollEvents(world)) break;
-    if (scripted && !script.Tick(world)) break;
-    if (o.headless) {
-      world.Frame(static_cast<float>(dt), static_cast<float>(dt));
-    } else {
-      const auto now = std::chrono::steady_clock::now();
-      const double real = std::chrono::duration<double>(now - last).count();
-      last = now;
-      // Long stalls (a dragged window, a debugger) must not make the game jump ahead.
-      const double frame = real < 1.0 / 240 ? 1.0 / 240 : real > 0.1 ? 0.1 : real;
-      world.Frame(static_cast<float>(frame), static_cast<float>(real));
-      display->Draw(world);
-    }
-    if (platform.quitRequested()) running = false;
+bool Session::Parts::Frame() {
+  if (opt.seconds >= 0 && world->clock().gameTime + 1e-9 >= opt.seconds) return false;
+  if (display && !opt.headless && !display->PollEvents(*world)) return false;
+  if (scripted && !script.Tick(*world)) return false;
+  if (opt.headless) {
+    const double dt = 1.0 / 60.0;
+    world->Frame(static_cast<float>(dt), static_cast<float>(dt));
+  } else {
+    const auto now = std::chrono::steady_clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // Long stalls (a dragged window, a debugger) must not make the game jump ahead.
+    const double frame = real < 1.0 / 240 ? 1.0 / 240 : real > 0.1 ? 0.1 : real;
+    world->Frame(static_cast<float>(frame), static_cast<float>(real));
+    display->Draw(*world);
+    if (soundWanted) OpenSound();
   }
+  return !platform.quitRequested();
+}
+
+// The sound device opens once the first frame is on screen: a child sees the game at once,
+// and a missing or slow device never holds the picture back. What the first frame started
+// playing is picked up as the sound comes on.
+void Session::Parts::OpenSound() {
+  soundWanted = false;
+  std::string soundError;
+  audio = CreateAudio(log, soundError);  // null, with one log line, without a device
+  display->SetAudio(audio.get());
+  if (audio) audio->OnSceneLoaded(*world);
+  last = std::chrono::steady_clock::now();  // the opening is not game time
+}
+
+int Session::Parts::Finish() {
   if (!script.error().empty()) {
     err << script.error() << "\n";
     return 1;
   }
-  if (!o.screenshot.empty()) {
+  if (!opt.screenshot.empty()) {
     if (!display) {
-      err << "--screenshot: no display: " << error << "\n";
+      err << "--screenshot: no display: " << displayError << "\n";
       return 2;
     }
     std::string e;
-    display->Draw(world);
-    if (!display->SavePng(world, o.screenshot, e)) {
+    display->Draw(*world);
+    if (!display->SavePng(*world, opt.screenshot, e)) {
       err << "--screenshot: " << e << "\n";
       return 2;
     }
   }
   return 0;
+}
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+  Session session(options, out, err);
+  if (const int code = session.Start(); code >= 0) return code;
+  while (session.Frame()) {
+  }
+  return session.Finish();
 }
 
 }  // namespace spud

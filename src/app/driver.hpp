@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace spud {
 
 class Registry;
+class World;
 
 // What the command line asks for.
 struct Options {
@@ -37,8 +39,34 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 // Registers every behaviour class of the game.
 void RegisterGameClasses(Registry& registry);
 
-// Runs the game as the options say and returns the exit code: 0 at a normal end, 1 for a
-// failing script, 2 for a bad command line or a scene that failed its check.
+// One run of the game as the options ask: Start sets it up, then Frame runs once per display
+// frame until it returns false, and Finish ends the run with its exit code. Run does all three in
+// a plain loop; the browser calls Frame from the page's animation frames instead.
+class Session {
+ public:
+  Session(const Options& options, std::ostream& out, std::ostream& err);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Sets the run up and loads the first scene: -1 when frames are to follow, otherwise the exit
+  // code of a run that is already over (--help, --check-scenes, a bad file).
+  int Start();
+  // One frame: input, the world's step, drawing. False once the run has ended.
+  bool Frame();
+  // After the last frame: the screenshot, the script's verdict; returns the exit code: 0 at a
+  // normal end, 1 for a failing script, 2 for a scene that failed its check.
+  int Finish();
+
+  // The world of a started run (null before Start).
+  World* world();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+// Runs the game as the options say and returns the exit code (see Session::Finish).
 int Run(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace spud

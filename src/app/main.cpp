@@ -1,7 +1,10 @@
 // spudworks: from the potato field to the delivery truck.
 #include <iostream>
+#include <memory>
 
 #include "app/driver.hpp"
+#include "app/page_hooks.hpp"
+#include "engine/sdl/main_loop.hpp"
 
 int main(int argc, char** argv) {
   spud::Options options;
@@ -10,5 +13,10 @@ int main(int argc, char** argv) {
     std::cerr << "spudworks: " << error << "\n" << spud::Usage();
     return 2;
   }
-  return spud::Run(options, std::cout, std::cerr);
+  // Shared by the frame and end functions, which may outlive main (in the browser).
+  auto session = std::make_shared<spud::Session>(options, std::cout, std::cerr);
+  if (const int code = session->Start(); code >= 0) return code;
+  spud::ConnectPage(*session);
+  return spud::RunFrames([session] { return session->Frame(); },
+                         [session] { return session->Finish(); });
 }

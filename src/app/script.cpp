@@ -122,8 +122,7 @@ float Script::Seconds(const Command& c, std::size_t at, float fallback) {
   return fallback;
 }
 
-// The world point a command names at args[at]: two numbers, or an object's collider centre,
-// world position, or UI rectangle centre.
+// The world point a command names at args[at]: two numbers, or an object (LocateObject).
 bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point) {
   if (IsNumber(c.args[at])) {
     point = {std::stof(c.args[at]), std::stof(c.args[at + 1]), 0};
@@ -131,8 +130,14 @@ bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point)
     return true;
   }
   const std::string& name = c.args[at++];
+  if (!LocateObject(world, name, point))
+    return Fail(c, "no object \"" + name + "\" in scene \"" + world.sceneName() + "\"");
+  return true;
+}
+
+bool LocateObject(World& world, const std::string& name, Vec3& point) {
   GameObject* o = world.FindQuiet(name);
-  if (!o) return Fail(c, "no object \"" + name + "\" in scene \"" + world.sceneName() + "\"");
+  if (!o) return false;
   if (o->uiButton || o->fillImage || (o->text && o->text->screenSpace)) {
     const ScreenRect r = UiToScreen(o->uiButton    ? o->uiButton->rect
                                     : o->fillImage ? o->fillImage->rect

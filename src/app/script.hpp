@@ -52,6 +52,10 @@ class Script {
   double waitUntil_ = -1;
 };
 
+// The world point a tap on the object aims at: its collider's centre, its UI rectangle's centre,
+// or else its position; false when the scene has no such object.
+bool LocateObject(World& world, const std::string& name, Vec3& point);
+
 // Prints the JSON line of `dump NAME` for an object.
 std::string DumpObject(World& world, const std::string& name);
 

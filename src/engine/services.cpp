@@ -37,6 +37,11 @@ void Platform::ForceOrientation(Orientation o) {
   if (onOrientation) onOrientation(o);
 }
 
+void Platform::Quit() {
+  if (!quitRequested_ && onQuit) onQuit();
+  quitRequested_ = true;
+}
+
 void Platform::OpenUrl(const std::string& url) {
   openedUrls_.push_back(url);
   if (onOpenUrl) onOpenUrl(url);

@@ -77,7 +77,7 @@ class Platform {
   bool networkReachable() const { return network_; }
   void SetNetworkReachable(bool reachable) { network_ = reachable; }
   // Asks the application to end at the end of the frame.
-  void Quit() { quitRequested_ = true; }
+  void Quit();
   bool quitRequested() const { return quitRequested_; }
   // Opens an address in the system's browser or store (never through a shell).
   void OpenUrl(const std::string& url);
@@ -92,6 +92,7 @@ class Platform {
   std::function<void(const std::string&)> onOpenUrl;
   std::function<void(Orientation)> onOrientation;
   std::function<void(bool)> onCursorVisible;
+  std::function<void()> onQuit;
 
  private:
   Orientation orientation_ = Orientation::Auto;

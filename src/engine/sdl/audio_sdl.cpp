@@ -51,19 +51,9 @@ class SdlAudio final : public AudioOut {
     mixer_ = true;
     Mix_AllocateChannels(kChannels);
     voices_.assign(kChannels, Voice{});
-    for (const std::string& name : SynthClipNames()) {
-      AudioClip clip;
-      SynthesizeClip(name, clip);
-      const std::vector<std::uint8_t> wav = EncodeWav(clip);
-      // The mixer converts the clip to the device's format and keeps its own copy.
-      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-      Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (!chunk) {
-        log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
-        continue;
-      }
-      chunks_[name] = chunk;
-    }
+    // Clips are made as they are first wanted, and the rest one a frame (Update), so that
+    // opening the sound never holds up a frame for long.
+    for (const std::string& name : SynthClipNames()) unmade_.push_back(name);
     return true;
   }
 
@@ -71,14 +61,14 @@ class SdlAudio final : public AudioOut {
     if (!object.sound) return;
     SoundSource& s = *object.sound;
     Release(object);
-    auto it = chunks_.find(s.clip);
-    if (it == chunks_.end()) {
+    Mix_Chunk* chunk = Chunk(s.clip);
+    if (!chunk) {
       log_->Error("Object \"" + object.name() + "\" has no sound clip \"" + s.clip + "\"");
       s.playing = false;
       return;
     }
-    int ch = Mix_PlayChannel(-1, it->second, s.loop ? -1 : 0);
-    if (ch < 0) ch = Steal(it->second, s.loop);
+    int ch = Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0);
+    if (ch < 0) ch = Steal(chunk, s.loop);
     if (ch < 0 || ch >= kChannels) {
       s.playing = false;  // every channel holds a loop; this one-shot is dropped
       return;
@@ -99,7 +89,17 @@ class SdlAudio final : public AudioOut {
     if (object.sound) Release(object);
   }
 
+  // Sources told to play before the sound was open (or while it was opening) start now.
+  void OnSceneLoaded(World& world) override {
+    for (const auto& o : world.objects())
+      if (!o->destroyed() && o->sound && o->sound->playing && o->sound->channel < 0) Play(*o);
+  }
+
   void Update(World& world) override {
+    if (!unmade_.empty()) {
+      Chunk(unmade_.front());
+      unmade_.erase(unmade_.begin());
+    }
     // Sources whose clip ended, or whose channel went to another sound, stop playing; the
     // volume follows the source.
     std::vector<bool> seen(voices_.size(), false);
@@ -126,6 +126,23 @@ class SdlAudio final : public AudioOut {
   }
 
  private:
+  // The mixer's copy of a clip, synthesised the first time it is asked for; null for a name
+  // that is no clip.
+  Mix_Chunk* Chunk(const std::string& name) {
+    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+    AudioClip clip;
+    Mix_Chunk* chunk = nullptr;
+    if (SynthesizeClip(name, clip)) {
+      const std::vector<std::uint8_t> wav = EncodeWav(clip);
+      // The mixer converts the clip to the device's format and keeps its own copy.
+      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (!chunk) log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
+    }
+    chunks_[name] = chunk;  // a failure is not tried again
+    return chunk;
+  }
+
   // Ends the object's sound on its channel (faded) and forgets the channel.
   void Release(GameObject& object) {
     SoundSource& s = *object.sound;
@@ -156,7 +173,8 @@ class SdlAudio final : public AudioOut {
   void Close() {
     if (mixer_) {
       Mix_HaltChannel(-1);
-      for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+      for (auto& [name, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
       chunks_.clear();
       Mix_CloseAudio();
       mixer_ = false;
@@ -170,7 +188,8 @@ class SdlAudio final : public AudioOut {
   Log* log_;
   bool sdlAudio_ = false;
   bool mixer_ = false;
-  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, Mix_Chunk*> chunks_;  // made so far; null where making failed
+  std::vector<std::string> unmade_;           // clips still to make, one a frame
   std::vector<Voice> voices_;
   std::uint64_t plays_ = 0;
 };

@@ -11,9 +11,9 @@ namespace spud {
 
 class Log;
 
-// Opens the audio device and synthesises every clip into it. Without a device (or with a
-// broken one) it writes the one log line "Sound is off: <reason>", sets `error` and returns
-// null; the game then runs silent.
+// Opens the audio device. Clips are synthesised once each: when first played, the others one a
+// frame after the opening. Without a device (or with a broken one) it writes the one log line
+// "Sound is off: <reason>", sets `error` and returns null; the game then runs silent.
 std::unique_ptr<AudioOut> CreateAudio(Log& log, std::string& error);
 
 }  // namespace spud

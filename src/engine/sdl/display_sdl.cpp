@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -118,7 +122,7 @@ class SdlDisplay final : public Display {
     width_ = w;
     height_ = h;
     art_ = std::make_unique<ArtCache>(renderer_, o.assetRoot);
-    text_ = std::make_unique<TextCache>(renderer_);
+    text_ = std::make_unique<TextCache>(renderer_, o.assetRoot);
     painter_ = std::make_unique<Painter>(renderer_, *art_, *text_);
     return true;
   }
@@ -237,8 +241,9 @@ class SdlDisplay final : public Display {
   }
 
   // The world's orientation requests go to SDL's hint (read by mobile back ends). With a
-  // window, addresses open through the system's URL opener (never a shell) and the system
-  // pointer shows or hides; offscreen runs only record them.
+  // window, addresses open through the system's URL opener (never a shell; in the browser, a new
+  // tab) and the system pointer shows or hides; offscreen runs only record them. A page cannot
+  // close itself: quitting in the browser goes back to the page's start (Module.onQuit).
   void HookPlatform(World& world) {
     Platform& p = world.platform();
     if (hooked_ == &p) return;
@@ -252,6 +257,13 @@ class SdlDisplay final : public Display {
         log.Error("Cannot open \"" + url + "\": " + SDL_GetError());
     };
     p.onCursorVisible = [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); };
+#ifdef __EMSCRIPTEN__
+    p.onQuit = [] {
+      EM_ASM({
+        if (Module.onQuit) Module.onQuit();
+      });
+    };
+#endif
   }
 
   void ToggleFullScreen() {

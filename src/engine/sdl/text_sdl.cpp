@@ -22,7 +22,8 @@ SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, const std::string& assetRoot)
+    : renderer_(renderer), fontPath_(assetRoot + "/" + kFontFile) {
   ready_ = TTF_Init() == 0;
 }
 
@@ -40,11 +41,11 @@ TTF_Font* TextCache::Font(int size, int outline) {
   auto key = std::make_pair(size, outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = ready_ ? TTF_OpenFont(kFontPath, size) : nullptr;
+  TTF_Font* f = ready_ ? TTF_OpenFont(fontPath_.c_str(), size) : nullptr;
   if (!f && !failed_) {
     failed_ = true;
     if (log_)
-      log_->Error(std::string("Font ") + kFontPath +
+      log_->Error("Font " + fontPath_ +
                   " cannot be opened (texts are not drawn): " + TTF_GetError());
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);

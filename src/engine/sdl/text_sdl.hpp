@@ -24,10 +24,11 @@ struct TextImage {
 
 class TextCache {
  public:
-  // The font every label uses.
-  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // The font every label uses, relative to the asset folder.
+  static constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
 
-  explicit TextCache(SDL_Renderer* renderer);
+  // Texts drawn with the font of the asset folder `assetRoot`.
+  TextCache(SDL_Renderer* renderer, const std::string& assetRoot);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -46,6 +47,7 @@ class TextCache {
   TTF_Font* Font(int size, int outline);
 
   SDL_Renderer* renderer_;
+  std::string fontPath_;
   Log* log_ = nullptr;
   bool ready_ = false;
   bool failed_ = false;
