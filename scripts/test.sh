@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs the whole
-# test suite through ctest.
+# Installs what is missing, builds everything with warnings as errors (the desktop game and
+# the browser game) and runs the whole test suite through ctest, the browser test included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh debug
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+scripts/web.sh
+SPUD_WEB_REQUIRED=1 ctest --preset debug -j "$jobs"

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"--headless --seconds 1 --seed -4", 2, "--seed needs a whole number"},
         ExitCase{"--headless --seconds 1 --scene 5", 2, "--scene: the build has no scene \"5\""},
         ExitCase{"--headless --seconds 1 --scene nowhere", 2, "the build has no scene \"nowhere\""},
+        // The page's form of the same options: --option=VALUE.
+        ExitCase{"--headless --seconds=1 --scene=nowhere", 2, "the build has no scene \"nowhere\""},
+        ExitCase{"--headless --seconds=1 --offline=yes", 2, "--offline takes no value"},
         ExitCase{"--headless --seconds 1 --scene bad", 2,
                  "scenes/bad.json: object \"walker\": behaviour DemoStepper: field \"stepX\": "
                  "expected a number"},

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "ads/ad_sdks.hpp"
@@ -37,7 +38,9 @@ const char* Usage() {
          "  --check-scenes   check every scene of the build and its scene contract, then exit\n"
          "  --screenshot F   save the last frame as a PNG file\n"
          "  --assets DIR     the asset folder (default: the one of the build)\n"
-         "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n";
+         "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n"
+         "\n"
+         "Options with a value may also be written --option=VALUE.\n";
 }
 
 namespace {
@@ -78,8 +81,21 @@ int CheckScenes(const std::string& assets, const BuildList& build, const Registr
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    std::string a = argv[i];
+    // "--scene=2" is "--scene 2" (the browser page passes its options so); the --ads-...
+    // options keep their own "=" form.
+    std::optional<std::string> inlineValue;
+    if (const auto eq = a.find('=');
+        a.rfind("--", 0) == 0 && a.rfind("--ads-", 0) != 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a.erase(eq);
+    }
     auto value = [&](std::string& dst) {
+      if (inlineValue) {
+        dst = *inlineValue;
+        inlineValue.reset();
+        return true;
+      }
       if (i + 1 >= argc) {
         error = a + " needs a value";
         return false;
@@ -88,6 +104,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return true;
     };
     std::string v;
+    const bool isFlag = a == "--headless" || a == "--offline" || a == "--check-scenes" ||
+                        a == "--help" || a == "-h";
+    if (isFlag && inlineValue) {
+      error = a + " takes no value";
+      return false;
+    }
     if (a == "--headless")
       o.headless = true;
     else if (a == "--offline")

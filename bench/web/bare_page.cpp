@@ -1,0 +1,32 @@
+// The baseline of the browser benchmark: the least an SDL2 page does before its first picture.
+// It opens the window and renderer as the game does, clears the screen and presents once, in
+// the first of the page's animation frames, then tells the page (Module.onFirstFrame).
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace {
+
+SDL_Renderer* gRenderer = nullptr;
+
+void Frame() {
+  SDL_SetRenderDrawColor(gRenderer, 110, 195, 240, 255);
+  SDL_RenderClear(gRenderer);
+  SDL_RenderPresent(gRenderer);
+  emscripten_cancel_main_loop();
+  EM_ASM({
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  });
+}
+
+}  // namespace
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        1280, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) return 1;
+  gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!gRenderer) return 1;
+  emscripten_set_main_loop(Frame, 0, 0);
+  return 0;
+}

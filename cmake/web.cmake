@@ -1,0 +1,63 @@
+# The browser build: the SDL2 family from scripts/web-deps.sh (its prefix is on
+# CMAKE_PREFIX_PATH), and the page around the game.
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+add_library(spud_sdl2 INTERFACE)
+target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static
+                      SDL2_mixer::SDL2_mixer-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
+
+# The ad layer catches failures that a network's show may raise: C++ exceptions stay on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# EM_ASM blocks name their arguments $0, $1...
+add_compile_options(-Wno-dollar-in-identifier-extension)
+
+set(SPUD_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+
+# Link options every page of the project shares (the game and the benchmark's bare page):
+# memory that grows as needed, and the page's functions that SDL's audio calls (listed in a
+# file, since a "$" does not survive the build tool's quoting).
+set(SPUD_WEB_LINK_OPTIONS
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sENVIRONMENT=web
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPUD_WEB_DIR}/sdl_audio_funcs.txt)
+
+# The page around a script: web/shell.html with its script tag, as index.html of `dir`. (emcc's
+# own HTML output step fails in Debian's emscripten 3.1.6.)
+function(spud_page_html dir)
+  set(SPUD_SCRIPT "<script async src=\"index.js\"></script>")
+  configure_file(${SPUD_WEB_DIR}/shell.html ${dir}/index.html @ONLY)
+endfunction()
+
+# Makes `target` the page: index.html, the game's script, code and preloaded assets in
+# ${CMAKE_BINARY_DIR}/site, the one folder of static files to serve.
+function(spud_web_page target)
+  target_compile_definitions(spud_app PUBLIC SPUD_ASSET_DIR="/assets")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+  spud_page_html(${CMAKE_BINARY_DIR}/site)
+  target_link_options(${target} PRIVATE
+    ${SPUD_WEB_LINK_OPTIONS}
+    -lidbfs.js
+    --pre-js ${SPUD_WEB_DIR}/pre.js
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+    "-sEXPORTED_FUNCTIONS=['_main','_spud_dump','_spud_locate','_spud_scene']"
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']")
+  # The page is rebuilt when its parts or the assets change.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SPUD_WEB_DIR}/pre.js ${assets})
+endfunction()
+
+# The benchmark's baseline page (bench/web/): window, renderer, one cleared frame, with the
+# same link options and the same page around it. Built by `scripts/web.sh bench`.
+add_executable(spud_bare_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/bare_page.cpp)
+target_link_libraries(spud_bare_page PRIVATE spud_sdl2)
+set_target_properties(spud_bare_page PROPERTIES OUTPUT_NAME index SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bare)
+spud_page_html(${CMAKE_BINARY_DIR}/bare)
+target_link_options(spud_bare_page PRIVATE ${SPUD_WEB_LINK_OPTIONS})
