@@ -19,8 +19,9 @@ esac
 
 scripts/need.sh emscripten nodejs cmake make
 prefix="$(scripts/web-deps.sh)"
-# shellcheck source=scripts/web-env.sh
-source scripts/web-env.sh
+# The environment the libraries were built in (emcc's node modules, emscripten's cache).
+# shellcheck disable=SC1091
+source "$prefix/web-env.sh"
 export SPUD_WEB_DEPS="$prefix"
 
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8

@@ -21,6 +21,7 @@
 #include "engine/display.hpp"
 #include "engine/particles.hpp"
 #include "engine/scene.hpp"
+#include "engine/sdl/textures.hpp"
 #include "engine/world.hpp"
 #include "test_support.hpp"
 
@@ -329,6 +330,30 @@ TEST(Render, ShowcaseLooksLikeItsReferencePictures) {
     for (auto& line : s.log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     std::remove(path.c_str());
   }
+}
+
+TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    ArtCache art(renderer, kFixture);
+    // The first frame: a screen-filling picture stands in coarse, so the frame is quick.
+    EXPECT_LT(art.Sprite("flat", "red", 2000).w, 600);
+    EXPECT_GE(art.Sprite("flat", "blue", 100).w, 100);  // small ones are made at once
+    art.EndFrame();
+    EXPECT_FALSE(art.lastFrameWhole());
+    // The next frame makes it in full, and a second large one waits for the frame after.
+    EXPECT_GE(art.Sprite("flat", "red", 2000).w, 2000);
+    EXPECT_LT(art.Sprite("flat", "blue", 1800).w, 1800);
+    art.EndFrame();
+    EXPECT_GE(art.Sprite("flat", "red", 2000).w, 2000);
+    EXPECT_GE(art.Sprite("flat", "blue", 1800).w, 1800);
+    art.EndFrame();
+    EXPECT_TRUE(art.lastFrameWhole());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 TEST(Render, CommandLineScreenshotWritesThePicture) {

@@ -188,8 +188,12 @@ class SdlDisplay final : public Display {
   }
 
   bool SavePng(World& world, const std::string& path, std::string& error) override {
-    // The frame is drawn anew: what a window showed is gone once it was presented.
-    Render(world);
+    // The frame is drawn anew: what a window showed is gone once it was presented. A picture
+    // is saved whole: drawn again while pictures still wait for their full size.
+    for (int i = 0; i < 16; ++i) {
+      Render(world);
+      if (art_->lastFrameWhole()) break;
+    }
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!shot) return Fail(error);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -122,17 +123,52 @@ Picture ArtCache::Sprite(const std::string& collection, const std::string& sprit
     return {};
   }
   // A PNG has one size; an SVG is rasterised once per size bucket.
-  const int bucket = EndsWith(path, ".svg") ? Bucket(pixels) : 0;
-  auto key = std::make_pair(path, bucket);
-  auto it = textures_.find(key);
-  if (it == textures_.end()) {
-    Entry e;
-    e.picture = Rasterise(path, bucket);
-    if (!e.picture) return {};
-    it = textures_.emplace(std::move(key), e).first;
+  const bool svg = EndsWith(path, ".svg");
+  const int bucket = svg ? Bucket(pixels) : 0;
+  auto it = textures_.find(std::make_pair(path, bucket));
+  if (it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.picture;
   }
-  it->second.lastUsed = frame_;
-  return it->second.picture;
+  // Rasterising takes time in proportion to the pixels made. A picture that would take more
+  // than what is left of this frame's share stands in with a coarser one of the same file
+  // (kept, or made now at a sixteenth of the pixels) and is made in full in a later frame; a
+  // frame that has made nothing yet makes one whatever its size, except the display's first,
+  // so that the first picture is on screen at once.
+  const long cost = static_cast<long>(bucket) * bucket;
+  const bool fits = spent_ + cost <= kFrameBudget || (spent_ == 0 && frame_ > 0);
+  if (svg && !fits) {
+    stoodIn_ = true;
+    if (Entry* stand = Nearest(path, bucket)) {
+      stand->lastUsed = frame_;
+      return stand->picture;
+    }
+    return Make(path, Bucket(static_cast<float>(bucket) / 4));
+  }
+  return Make(path, bucket);
+}
+
+Picture ArtCache::Make(const std::string& path, int bucket) {
+  Entry e;
+  e.picture = Rasterise(path, bucket);
+  if (!e.picture) return {};
+  spent_ += static_cast<long>(bucket) * bucket;
+  e.lastUsed = frame_;
+  return textures_.emplace(std::make_pair(path, bucket), e).first->second.picture;
+}
+
+ArtCache::Entry* ArtCache::Nearest(const std::string& path, int bucket) {
+  Entry* best = nullptr;
+  int bestBucket = 0;
+  for (auto it = textures_.lower_bound(std::make_pair(path, 0));
+       it != textures_.end() && it->first.first == path; ++it) {
+    const int b = it->first.second;
+    if (!best || std::abs(b - bucket) < std::abs(bestBucket - bucket)) {
+      best = &it->second;
+      bestBucket = b;
+    }
+  }
+  return best;
 }
 
 Picture ArtCache::Shape(const std::string& shape) {
@@ -151,6 +187,9 @@ Picture ArtCache::Shape(const std::string& shape) {
 
 void ArtCache::EndFrame() {
   ++frame_;
+  spent_ = 0;
+  lastFrameWhole_ = !stoodIn_;
+  stoodIn_ = false;
   if (frame_ % 60 != 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
