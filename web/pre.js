@@ -10,7 +10,13 @@ Module['arguments'] = (function () {
 })();
 
 // What the game keeps between visits (storage.cpp: /persist/spudworks) lives in IndexedDB;
-// main waits until it is read.
+// main waits until it is read. The files can be written only once the game's memory exists
+// (preRun), but the database is opened as soon as the script has run (preInit), while the
+// game's code still downloads and compiles; the read then finds it open.
+Module['preInit'] = Module['preInit'] || [];
+Module['preInit'].push(function () {
+  if (IDBFS.getDB) IDBFS.getDB('/persist', function () {});
+});
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/persist');

@@ -133,17 +133,20 @@ Picture ArtCache::Sprite(const std::string& collection, const std::string& sprit
   // Rasterising takes time in proportion to the pixels made. A picture that would take more
   // than what is left of this frame's share stands in with a coarser one of the same file
   // (kept, or made now at a sixteenth of the pixels) and is made in full in a later frame; a
-  // frame that has made nothing yet makes one whatever its size, except the display's first,
-  // so that the first picture is on screen at once.
+  // frame that has made nothing yet makes one whatever its size. The display's first frame
+  // has a sixteenth of the share and makes its stand-ins at a sixty-fourth of the pixels, so
+  // that the first picture is on screen at once; the full one follows a frame or two later.
+  const bool first = frame_ == 0;
   const long cost = static_cast<long>(bucket) * bucket;
-  const bool fits = spent_ + cost <= kFrameBudget || (spent_ == 0 && frame_ > 0);
+  const bool fits = first ? spent_ + cost <= kFrameBudget / 16
+                          : spent_ + cost <= kFrameBudget || spent_ == 0;
   if (svg && !fits) {
     stoodIn_ = true;
     if (Entry* stand = Nearest(path, bucket)) {
       stand->lastUsed = frame_;
       return stand->picture;
     }
-    return Make(path, Bucket(static_cast<float>(bucket) / 4));
+    return Make(path, Bucket(static_cast<float>(bucket) / (first ? 8 : 4)));
   }
   return Make(path, bucket);
 }
