@@ -1,8 +1,9 @@
 // The browser build played in headless chromium as a child plays it on a phone: the splash, the
 // menu, a touch on play, the loading screen, stage 1 and the shovel dragged by a finger onto
 // the first hole; then the page at other sizes and held upright; then a consent answer that
-// survives a reload. The game is read through the page's hooks (Module.spud: dump, locate,
-// scene, log), as the driver's scripts read it.
+// survives a reload, and the exit dialog's yes that starts the page again. The game is read
+// through the page's hooks (Module.spud: dump, locate, scene, log), as the driver's scripts
+// read it.
 //   node tests/web/browser_test.mjs SITE_DIR [SHOTS_DIR]
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -202,6 +203,27 @@ try {
     const kept = await consent.evaluate(() => Module.FS.readFile('/persist/spudworks/consent.json', { encoding: 'utf8' }));
     assert.match(kept, /"answer":"given"/);
     await consent.close();
+  });
+
+  await step('the exit dialog\'s yes takes the player back to the page\'s start', async () => {
+    const quit = await browser.newPage();
+    quit.on('pageerror', (err) => problems.push(`page error: ${err.message}`));
+    await quit.setViewport(phone);
+    await quit.goto(`${url}?--scene=mainmenu&--offline`);
+    await waitFor(quit, 'the main menu', 40, sceneIs, 'mainmenu');
+    await new Promise((ok) => setTimeout(ok, 3000));  // the intro brings the buttons in
+    await quit.keyboard.press('Escape');  // the back key
+    // The dialog slides in from the right to the middle of the screen.
+    await waitFor(quit, 'the exit dialog in view', 10,
+      () => Math.abs(Module.spud.dump('pop')?.position?.[0] ?? 99) < 0.05);
+    const yes = await locate(quit, 'popYes');
+    const reloaded = quit.waitForNavigation({ timeout: 20000 });
+    await quit.touchscreen.tap(yes.x, yes.y);
+    await reloaded;
+    await waitFor(quit, 'the first frame after quitting', 60, () => document.body.dataset.firstFrame);
+    // A new game from the address's own start (here the menu, as the address asks).
+    assert.equal((await quit.evaluate(() => Module.spud.scene())).name, 'mainmenu');
+    await quit.close();
   });
 
   assert.deepEqual(problems, [], 'the page reported no errors');

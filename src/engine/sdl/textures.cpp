@@ -138,24 +138,25 @@ Picture ArtCache::Sprite(const std::string& collection, const std::string& sprit
   // that the first picture is on screen at once; the full one follows a frame or two later.
   const bool first = frame_ == 0;
   const long cost = static_cast<long>(bucket) * bucket;
-  const bool fits = first ? spent_ + cost <= kFrameBudget / 16
-                          : spent_ + cost <= kFrameBudget || spent_ == 0;
+  const bool fits =
+      first ? spent_ + cost <= kFrameBudget / 16 : spent_ + cost <= kFrameBudget || spent_ == 0;
   if (svg && !fits) {
     stoodIn_ = true;
     if (Entry* stand = Nearest(path, bucket)) {
       stand->lastUsed = frame_;
       return stand->picture;
     }
-    return Make(path, Bucket(static_cast<float>(bucket) / (first ? 8 : 4)));
+    // A stand-in is not counted against the share: it is a small fraction of a picture.
+    return Make(path, Bucket(static_cast<float>(bucket) / (first ? 8 : 4)), false);
   }
-  return Make(path, bucket);
+  return Make(path, bucket, true);
 }
 
-Picture ArtCache::Make(const std::string& path, int bucket) {
+Picture ArtCache::Make(const std::string& path, int bucket, bool counted) {
   Entry e;
   e.picture = Rasterise(path, bucket);
   if (!e.picture) return {};
-  spent_ += static_cast<long>(bucket) * bucket;
+  if (counted) spent_ += static_cast<long>(bucket) * bucket;
   e.lastUsed = frame_;
   return textures_.emplace(std::make_pair(path, bucket), e).first->second.picture;
 }

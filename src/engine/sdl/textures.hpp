@@ -56,8 +56,8 @@ class ArtCache {
     unsigned long lastUsed = 0;
   };
   Picture Rasterise(const std::string& path, int bucket);
-  // Rasterises the file at `bucket` and keeps it.
-  Picture Make(const std::string& path, int bucket);
+  // Rasterises the file at `bucket` and keeps it; `counted` spends this frame's share.
+  Picture Make(const std::string& path, int bucket, bool counted);
   // The kept picture of the file whose bucket is nearest `bucket`; null if there is none.
   Entry* Nearest(const std::string& path, int bucket);
   const std::string* FileBytes(const std::string& path);
