@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The page's form of the same options: --option=VALUE.
         ExitCase{"--headless --seconds=1 --scene=nowhere", 2, "the build has no scene \"nowhere\""},
         ExitCase{"--headless --seconds=1 --offline=yes", 2, "--offline takes no value"},
+        ExitCase{"--headless --seconds 1 --size 1024", 2, "--size needs WIDTHxHEIGHT"},
+        ExitCase{"--headless --seconds 1 --size 8x8", 2, "--size needs WIDTHxHEIGHT"},
+        ExitCase{"--headless --seconds 1 --size 1024x-768", 2, "--size needs WIDTHxHEIGHT"},
         ExitCase{"--headless --seconds 1 --scene bad", 2,
                  "scenes/bad.json: object \"walker\": behaviour DemoStepper: field \"stepX\": "
                  "expected a number"},

@@ -350,7 +350,7 @@ TEST(Pointer, BackKeyIsReleasedDuringTheFrameItIsDispatchedIn) {
 
 // ---- Screen and world ----
 
-TEST(Pointer, ScreenToWorldThroughTheMainCameraAtTwoWindowShapes) {
+TEST(Pointer, ScreenToWorldThroughTheMainCameraAtThreeWindowShapes) {
   struct Case {
     Vec2 screenSize, screen;
     Vec3 world;  // with the camera at (2, 1)
@@ -359,8 +359,10 @@ TEST(Pointer, ScreenToWorldThroughTheMainCameraAtTwoWindowShapes) {
       {{1280, 720}, {640, 360}, {2, 1, 0}},
       {{1280, 720}, {0, 0}, {2 - 16.0f / 3, 4, 0}},  // 6 high, 10.67 wide
       {{1280, 720}, {1280, 720}, {2 + 16.0f / 3, -2, 0}},
-      {{1000, 1000}, {0, 0}, {-1, 4, 0}},  // 6 high and 6 wide
-      {{1000, 1000}, {750, 500}, {3.5f, 1, 0}},
+      // A square screen shows the whole 16:9 area: 10.67 wide and as high.
+      {{1000, 1000}, {0, 0}, {2 - 16.0f / 3, 1 + 16.0f / 3, 0}},
+      {{1000, 1000}, {750, 500}, {2 + 8.0f / 3, 1, 0}},
+      {{2520, 1080}, {0, 0}, {-5, 4, 0}},  // 21:9: 6 high, 14 wide
   };
   for (const Case& c : cases) {
     PointerWorld t;

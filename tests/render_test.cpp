@@ -219,6 +219,28 @@ TEST(Render, DrawsSpritesWhereTheTransformPutsThem) {
   }
 }
 
+TEST(Render, ATallerScreenShowsTheWholeDesignAreaAndBackdropsReachItsEdges) {
+  // At 4:3 (240x180) the 16:9 design area, 10.67 x 6 units, fills the width: 22.5 pixels a
+  // unit, with a band of 1 unit (22 pixels) above and below it.
+  struct Case {
+    const char* extend;
+    char top, middleLeft, bottom;  // at (120, 8), (2, 90), (120, 172)
+  };
+  for (const Case c : {Case{"", 'g', 'r', 'g'}, Case{"up", 'r', 'r', 'g'},
+                       Case{"down", 'g', 'r', 'r'}, Case{"both", 'r', 'r', 'r'}}) {
+    SCOPED_TRACE(c.extend);
+    Screen s(kFixture, 240, 180);
+    const std::string extend =
+        *c.extend ? std::string(R"("extend": ")") + c.extend + R"(", )" : std::string();
+    s.Start(std::string(kCamera) + R"(, {"name": "sky", "sprite": {)" + extend +
+            R"("collection": "flat", "sprite": "red", "size": [10.67, 6]}})");
+    const Image img = s.Shot("tall");
+    EXPECT_TRUE(Looks(img.At(120, 8), c.top));
+    EXPECT_TRUE(Looks(img.At(2, 90), c.middleLeft));
+    EXPECT_TRUE(Looks(img.At(120, 172), c.bottom));
+  }
+}
+
 TEST(Render, ScreenSizeFollowsTheDisplayAndUiScalesWithIt) {
   Screen s(kFixture, 640, 360);
   s.Start(
@@ -356,16 +378,25 @@ TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
   SDL_FreeSurface(surface);
 }
 
-TEST(Render, CommandLineScreenshotWritesThePicture) {
-  const std::string path = TempPng("cli");
-  const RunResult r =
-      RunSpudworks("--headless --scene showcase --seconds 0.2 --screenshot '" + path + "'");
-  EXPECT_EQ(r.code, 0) << r.err;
-  Image img;
-  ASSERT_TRUE(ReadPng(path, img));
-  EXPECT_EQ(img.w, 1280);
-  EXPECT_EQ(img.h, 720);
-  std::remove(path.c_str());
+TEST(Render, CommandLineScreenshotWritesThePictureAtTheAskedSize) {
+  struct Case {
+    const char* size;  // --size, or empty for the default
+    int w, h;
+  };
+  for (const Case c :
+       {Case{"", 1280, 720}, Case{"1024x768", 1024, 768}, Case{"2400x1080", 2400, 1080}}) {
+    SCOPED_TRACE(c.size);
+    const std::string path = TempPng("cli");
+    const std::string size = *c.size ? std::string(" --size ") + c.size : "";
+    const RunResult r = RunSpudworks("--headless --scene showcase --seconds 0.2" + size +
+                                     " --screenshot '" + path + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    Image img;
+    ASSERT_TRUE(ReadPng(path, img));
+    EXPECT_EQ(img.w, c.w);
+    EXPECT_EQ(img.h, c.h);
+    std::remove(path.c_str());
+  }
 }
 
 // ---- The art check ----

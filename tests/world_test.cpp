@@ -246,6 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad.json: object \"a\": field \"sprit\": unknown key"},
         BadScene{R"({"objects": [{"name": "a", "sprite": {"order": "front"}}]})",
                  "bad.json: object \"a\": sprite: field \"order\": expected an integer"},
+        BadScene{R"({"objects": [{"name": "a", "sprite": {"extend": "sideways"}}]})",
+                 "sprite: field \"extend\": expected \"up\", \"down\" or \"both\""},
         BadScene{R"({"objects": [{"name": "a", "position": [1]}]})",
                  "object \"a\": field \"position\": expected 2 to 3 numbers in an array"},
         BadScene{

@@ -25,7 +25,7 @@ namespace spud {
 const char* Usage() {
   return "usage: spudworks [--headless] [--scene N|NAME] [--script FILE] [--seconds S]\n"
          "                 [--log FILE] [--seed N] [--offline] [--check-scenes]\n"
-         "                 [--screenshot FILE] [--assets DIR] [--help]\n"
+         "                 [--screenshot FILE] [--size WxH] [--assets DIR] [--help]\n"
          "\n"
          "  --headless       no window and no sound; fixed 1/60 s frames as fast as possible\n"
          "                   (needs --script or --seconds)\n"
@@ -37,6 +37,8 @@ const char* Usage() {
          "  --offline        the device has no network\n"
          "  --check-scenes   check every scene of the build and its scene contract, then exit\n"
          "  --screenshot F   save the last frame as a PNG file\n"
+         "  --size WxH       the window's (or the headless screen's) size in pixels, from 16x16\n"
+         "                   to 8192x8192 (default 1280x720)\n"
          "  --assets DIR     the asset folder (default: the one of the build)\n"
          "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n"
          "\n"
@@ -75,6 +77,20 @@ int CheckScenes(const std::string& assets, const BuildList& build, const Registr
     out << (errors.empty() ? "ok     " : "FAILED ") << i << " " << build.names[i] << "\n";
   }
   return failed ? 2 : 0;
+}
+
+// "1024x768": two whole numbers from 16 to 8192 joined by an "x", nothing else.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto whole = [](const std::string& part, int& out) {
+    if (part.empty() || part.size() > 4) return false;
+    for (const char c : part)
+      if (c < '0' || c > '9') return false;
+    out = std::stoi(part);
+    return out >= 16 && out <= 8192;
+  };
+  return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
 }  // namespace
@@ -128,6 +144,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(o.screenshot)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not \"" + v + "\"";
+        return false;
+      }
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seconds) || o.seconds < 0) {
@@ -267,9 +289,12 @@ int Session::Parts::Start() {
   world->assetRoot = assets;
   world->SetBuild(build);
 
+  world->screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
   const bool wantsPictures = !o.screenshot.empty() || scripted;
   if (!o.headless || wantsPictures) {
     DisplayOptions d;
+    d.width = o.width;
+    d.height = o.height;
     d.window = !o.headless;
     d.sound = !o.headless;
     d.assetRoot = assets;

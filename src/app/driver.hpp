@@ -27,7 +27,8 @@ struct Options {
   bool checkScenes = false;
   std::string screenshot;  // PNG of the last frame
   bool help = false;
-  std::string assets;  // asset folder; empty: the built-in default
+  std::string assets;              // asset folder; empty: the built-in default
+  int width = 1280, height = 720;  // the window's or the headless screen's size (--size WxH)
 };
 
 // The usage text printed by --help.

@@ -32,6 +32,9 @@ struct Sprite {
   std::string playingClip;  // empty when no clip plays
   float clipTime = 0;       // seconds since the playing clip started
   bool tiled = false;       // drawn as a repeated tile (changeOrder treats it like a sprite)
+  // A backdrop's edge carried on to the edge of the view: its top row of pixels drawn on up to
+  // the top of the view, its bottom row down to the bottom (for screens taller than 16:9).
+  bool extendUp = false, extendDown = false;
 };
 
 // An axis-aligned box in the object's own space, taken through its world transform.

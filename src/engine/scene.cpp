@@ -266,6 +266,11 @@ class Parser {
       s.defaultClip = c.String("defaultClip");
       s.clipOnStart = c.Bool("clipOnStart", true);
       s.tiled = c.Bool("tiled", false);
+      const std::string extend = c.String("extend");
+      if (extend != "" && extend != "up" && extend != "down" && extend != "both")
+        c.Error("extend", "expected \"up\", \"down\" or \"both\", not \"" + extend + "\"");
+      s.extendUp = extend == "up" || extend == "both";
+      s.extendDown = extend == "down" || extend == "both";
       ReadClipsInto(c, s, errors_, where);
       if (!s.defaultClip.empty() && !s.clips.count(s.defaultClip))
         c.Error("defaultClip", "no clip \"" + s.defaultClip + "\"");

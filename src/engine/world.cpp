@@ -410,13 +410,17 @@ void World::Frame(float dt, float realDt) {
 
 // ---- Camera ----
 
+// The camera's height with the width of a 16:9 screen is the design area; every screen shows
+// all of it: a wider one more at the sides, a taller one more above and below.
 float World::ViewHalfHeight() const {
   GameObject* cam = MainCamera();
-  return cam ? cam->camera->halfHeight : 3.0f;
+  const float design = cam ? cam->camera->halfHeight : 3.0f;
+  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : kDesignAspect;
+  return aspect < kDesignAspect ? design * kDesignAspect / aspect : design;
 }
 
 float World::ViewHalfWidth() const {
-  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f;
+  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : kDesignAspect;
   return ViewHalfHeight() * aspect;
 }
 

@@ -172,7 +172,10 @@ class World {
   // World point to screen pixels (y down) through the main camera, and back.
   Vec2 WorldToScreen(Vec3 p) const;
   Vec3 ScreenToWorld(Vec2 s) const;
-  // Half the camera view's height and width in world units.
+  // The shape of the design area: the camera's height (2 * halfHeight) by 16:9 of it.
+  static constexpr float kDesignAspect = 16.0f / 9.0f;
+  // Half the view's height and width in world units: the design area, with more above and
+  // below on screens taller than 16:9 and more at the sides on wider ones.
   float ViewHalfHeight() const;
   float ViewHalfWidth() const;
 

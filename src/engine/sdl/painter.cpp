@@ -97,6 +97,7 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
   if (!s.tiled) {
     Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
     DrawQuad(renderer_, p.texture, c, s.color);
+    if (s.extendUp || s.extendDown) DrawEdges(o, p, map);
     return;
   }
   // A tile keeps the picture's shape at the sprite's height and repeats along x.
@@ -105,6 +106,34 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
     const float x1 = std::min(x0 + tile, w / 2);
     Corners(m, map, x0, -h / 2, x1, h / 2, c);
     DrawQuad(renderer_, p.texture, c, s.color, {0, 0, (x1 - x0) / tile, 1});
+  }
+}
+
+void Painter::DrawEdges(GameObject& o, const Picture& p, const ScreenMap& map) {
+  const Sprite& s = *o.sprite;
+  const Mat4 m = o.WorldMatrix();
+  const float w = s.size.x, h = s.size.y;
+  const float scaleY = std::fabs(o.LossyScale().y);
+  if (scaleY < 1e-6f || p.h <= 0) return;
+  const float centreY = o.Position().y;
+  // A row of texels a little inside the edge, stretched: a picture's outermost rows may be a
+  // thin outline or the rasteriser's soft edge.
+  const float row = 1.0f / static_cast<float>(p.h);
+  const float inset = std::max(2 * row, 0.015f);
+  Vec2 c[4];
+  if (s.extendUp) {
+    const float reach = (map.center.y + map.halfHeight - centreY) / scaleY;
+    if (reach > h / 2) {
+      Corners(m, map, -w / 2, h / 2 - row * h, w / 2, reach + 0.01f, c);
+      DrawQuad(renderer_, p.texture, c, s.color, {0, inset, 1, inset + row});
+    }
+  }
+  if (s.extendDown) {
+    const float reach = (centreY - (map.center.y - map.halfHeight)) / scaleY;
+    if (reach > h / 2) {
+      Corners(m, map, -w / 2, -reach - 0.01f, w / 2, -h / 2 + row * h, c);
+      DrawQuad(renderer_, p.texture, c, s.color, {0, 1 - inset - row, 1, 1 - inset});
+    }
   }
 }
 

@@ -40,6 +40,8 @@ class Painter {
 
  private:
   void DrawSprite(GameObject& o, const ScreenMap& map);
+  // A backdrop's edge rows carried on to the view's top and bottom (Sprite::extendUp/Down).
+  void DrawEdges(GameObject& o, const Picture& p, const ScreenMap& map);
   void DrawScroll(GameObject& o, const ScreenMap& map);
   void DrawParticles(GameObject& o, const ScreenMap& map, World& world);
   void DrawWorldText(GameObject& o, const ScreenMap& map);
