@@ -413,3 +413,51 @@ TEST(Pointer, DriverDragCarriesABoxIntoATriggerZone) {
 
 }  // namespace
 }  // namespace spud
+
+namespace spud {
+namespace {
+
+// Stands for a drag handler: a behaviour that asks for a touch.
+class Carry : public Behaviour {
+ public:
+  static void Describe(ClassBuilder<Carry>&) {}
+  bool InvitesTouch() const override { return true; }
+};
+
+TEST(Pointer, WhatAnswersATouchLooksLiveAndADisarmedButtonDead) {
+  struct Case {
+    const char* name;
+    bool tap, tapEnabled, collider, colliderEnabled, carry, carryEnabled;
+    TouchLook look;
+  };
+  const Case cases[] = {
+      {"an armed tap button", true, true, true, true, false, false, TouchLook::Live},
+      {"a disarmed tap button", true, false, true, true, false, false, TouchLook::Dead},
+      {"a tap button whose collider is off", true, true, true, false, false, false,
+       TouchLook::Dead},
+      {"an item with a handler", false, false, true, true, true, true, TouchLook::Live},
+      {"an item whose handler is off", false, false, true, true, true, false, TouchLook::None},
+      {"an item with a handler and no collider", false, false, false, false, true, true,
+       TouchLook::None},
+      {"scenery", false, false, true, true, false, false, TouchLook::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld t;
+    t.registry.Add<Carry>("Carry");
+    GameObject& o = t.world.CreateObject("thing");
+    if (c.tap) {
+      o.tapButton = std::make_unique<TapButton>();
+      o.tapButton->enabled = c.tapEnabled;
+    }
+    if (c.collider) {
+      o.collider = std::make_unique<BoxCollider>();
+      o.collider->enabled = c.colliderEnabled;
+    }
+    if (c.carry) t.world.Attach<Carry>(o)->SetEnabled(c.carryEnabled);
+    EXPECT_EQ(TouchLookOf(o), c.look);
+  }
+}
+
+}  // namespace
+}  // namespace spud

@@ -241,6 +241,31 @@ TEST(Render, ATallerScreenShowsTheWholeDesignAreaAndBackdropsReachItsEdges) {
   }
 }
 
+TEST(Render, ADisarmedButtonIsDrawnDimmedAndAnArmedOneBreathes) {
+  Screen s(kFixture, 320, 180);
+  s.Start(kCamera);
+  for (const bool armed : {true, false}) {
+    GameObject& o = s.world.CreateObject(armed ? "armed" : "disarmed");
+    o.localPosition = {armed ? -2.0f : 2.0f, 0, 0};
+    o.sprite = std::make_unique<Sprite>();
+    o.sprite->collection = "flat";
+    o.sprite->sprite = "red";
+    o.sprite->size = {2, 2};
+    o.collider = std::make_unique<BoxCollider>();
+    o.collider->size = {2, 2};
+    o.tapButton = std::make_unique<TapButton>();
+    o.tapButton->enabled = armed;
+  }
+  s.Frames(21);  // 0.35 s: a quarter of the breath in, the armed one 4% over its 60 pixels
+  const Image img = s.Shot("live");
+  const Uint8* dim = img.At(220, 90);
+  EXPECT_TRUE(Looks(img.At(100, 90), 'r'));
+  EXPECT_NEAR(dim[0], 153, 12);  // red darkened to 60%
+  EXPECT_LT(dim[1], 20);
+  EXPECT_TRUE(Looks(img.At(69, 90), 'r')) << "the armed one has grown past its edge";
+  EXPECT_TRUE(Looks(img.At(189, 90), 'g')) << "the disarmed one has not";
+}
+
 TEST(Render, ScreenSizeFollowsTheDisplayAndUiScalesWithIt) {
   Screen s(kFixture, 640, 360);
   s.Start(

@@ -48,6 +48,10 @@ class Behaviour {
   virtual void OnDrag() {}
   virtual void OnRelease() {}
 
+  // Whether this behaviour asks for a touch on its object (a drag handler does): the object
+  // is drawn live while the behaviour is enabled (see TouchLook).
+  virtual bool InvitesTouch() const { return false; }
+
   // Another collider entered a trigger of this object (box colliders, then flat colliders).
   virtual void OnTriggerEnter(const ContactInfo& /*other*/) {}
   virtual void OnFlatTriggerEnter(const ContactInfo& /*other*/) {}

@@ -42,6 +42,15 @@ bool IsLive(const World& world, const GameObject* object) {
 
 }  // namespace
 
+TouchLook TouchLookOf(const GameObject& o) {
+  const bool collider = o.collider && o.collider->enabled;
+  if (o.tapButton) return o.tapButton->enabled && collider ? TouchLook::Live : TouchLook::Dead;
+  if (!collider) return TouchLook::None;
+  for (const auto& b : o.behaviours())
+    if (b->InvitesTouch() && b->isActiveAndEnabled()) return TouchLook::Live;
+  return TouchLook::None;
+}
+
 struct Pointer::Impl {
   std::vector<Queued> queue;
   Vec2 queuedScreen;  // where the last queued event left the pointer

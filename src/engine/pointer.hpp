@@ -29,6 +29,12 @@ struct PointerEvent {
   Vec2 screen;
 };
 
+// How an object answers a touch, as a child sees it. Live: a tap button that is armed (its
+// button and collider enabled), or an item with an enabled behaviour that invites a touch on
+// an enabled collider. Dead: a tap button that is disarmed. None: anything else.
+enum class TouchLook { None, Live, Dead };
+TouchLook TouchLookOf(const GameObject& object);
+
 // Takes input events in screen pixels and dispatches press, drag, release and taps.
 class Pointer {
  public:

@@ -44,6 +44,8 @@ class DragBase : public GameBehaviour {
   Notification::Token Subscribe(DragEvent event, std::function<void()> subscriber);
   // Unsubscribes; an unknown token changes nothing.
   void Unsubscribe(DragEvent event, Notification::Token token);
+  // An item that can be carried asks for a touch.
+  bool InvitesTouch() const override { return true; }
 
  protected:
   // offset = the object's world position minus the pointer's world position.

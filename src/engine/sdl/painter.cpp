@@ -51,6 +51,7 @@ float ScreenPixels(const GameObject& o, Vec2 size, const ScreenMap& map) {
 
 void Painter::DrawWorld(World& world) {
   const ScreenMap map = ScreenMap::Of(world);
+  breath_ = 1 + kBreath * std::sin(2 * kPi * world.clock().gameTime / kBreathPeriod);
   std::vector<Item> items;
   const auto& objects = world.objects();
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -92,11 +93,26 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
   const Picture p = art_.Sprite(s.collection, s.sprite, ScreenPixels(o, s.size, map));
   if (!p) return;
   const Mat4 m = o.WorldMatrix();
-  const float w = s.size.x, h = s.size.y;
+  float w = s.size.x, h = s.size.y;
   Vec2 c[4];
   if (!s.tiled) {
+    // What answers a touch breathes; a disarmed button is dimmed and still.
+    Color color = s.color;
+    switch (TouchLookOf(o)) {
+      case TouchLook::Live:
+        w *= breath_;
+        h *= breath_;
+        break;
+      case TouchLook::Dead:
+        color.r *= kDeadDim;
+        color.g *= kDeadDim;
+        color.b *= kDeadDim;
+        break;
+      case TouchLook::None:
+        break;
+    }
     Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
-    DrawQuad(renderer_, p.texture, c, s.color);
+    DrawQuad(renderer_, p.texture, c, color);
     if (s.extendUp || s.extendDown) DrawEdges(o, p, map);
     return;
   }

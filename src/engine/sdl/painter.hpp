@@ -39,6 +39,11 @@ class Painter {
   void DrawPanel(float x, float y, float w, float h, float radius, Color body, float alpha = 1);
 
  private:
+  // Live things (TouchLook) breathe: their pictures grow and shrink by this much, slowly.
+  static constexpr float kBreath = 0.04f, kBreathPeriod = 1.4f;
+  // A dead button's colour is darkened to this fraction.
+  static constexpr float kDeadDim = 0.6f;
+
   void DrawSprite(GameObject& o, const ScreenMap& map);
   // A backdrop's edge rows carried on to the view's top and bottom (Sprite::extendUp/Down).
   void DrawEdges(GameObject& o, const Picture& p, const ScreenMap& map);
@@ -51,6 +56,7 @@ class Painter {
 
   SDL_Renderer* renderer_;
   ArtCache& art_;
+  float breath_ = 1;  // this frame's size factor of live things
   TextCache& text_;
 };
 
