@@ -43,11 +43,6 @@ void scene3::Describe(ClassBuilder<scene3>& c) {
     c.needs(sound, kSound);
 }
 
-void scene3::AfterDisabling() {
-  StopClip("belt");
-  StopClip("water");
-}
-
 void scene3::NextPotato(float x, float time, const char* self, const char* passEnd) {
   if (++counter > kPotatoes) {
     counter = 0;

@@ -38,7 +38,6 @@ class scene3 : public StageController {
   void SetStartFields() override { counter = 0; }
   // The belt's and the water's default clips start with the scene; both stand still until a
   // step plays them.
-  void AfterDisabling() override;
   void AfterHandOver() override { StopSound("machinesound"); }
 
  private:

@@ -52,11 +52,6 @@ void scene5::Describe(ClassBuilder<scene5>& c) {
     c.needs(sound, kSound);
 }
 
-void scene5::AfterDisabling() {
-  StopClip("belt");
-  StopClip("An1");
-}
-
 bool scene5::NextPass(const char* then, bool stopBelt) {
   if (++counter <= kPotatoes) return true;
   counter = 0;

@@ -42,7 +42,6 @@ class scene5 : public StageController {
   void SetStartFields() override { counter = 0; }
   // The belt's and the blade's default clips start with the scene; both stand still until a
   // step plays them.
-  void AfterDisabling() override;
   void EndResets() override { StopClip("belt"); }
 
  private:
