@@ -1,14 +1,23 @@
 // The shell's scene files on their own: the start-up scene, the loading screen and the main
 // menu parse, hold what their behaviours name, have every picture they name, and are laid out
-// so that the intro brings things in from out of sight and nothing a child taps lies under an
-// ad. (The behaviours played through are tested elsewhere.)
+// so that the intro brings things in from out of sight, nothing a child taps lies under an ad,
+// and at each moment they wait for the child what it needs lies in the 16:9 design area on
+// every screen shape. (The behaviours played through are tested elsewhere.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "ads/ad_sdks.hpp"
+#include "ads/fake_ads.hpp"
 #include "engine/art.hpp"
 #include "engine/contacts.hpp"
+#include "engine/pointer.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
 
@@ -33,6 +42,12 @@ const Rect kClearOfBanners{0, 50 * kAdUnit, 1280, 720 - 50 * kAdUnit};
 const Rect kRectangleCorner{0, 720 - 250 * kAdUnit, 300 * kAdUnit, 720};
 // A 21:9 phone sees 7 units either side of the middle instead of 5.33.
 const Rect kWidestView{(1280 - 1680) / 2.0f, 0, (1280 + 1680) / 2.0f, 720};
+// The screen shapes a child may hold the game in: 4:3, 16:9, 20:9 and 21:9.
+const Vec2 kShapes[] = {{1024, 768}, {1280, 720}, {2400, 1080}, {2520, 1080}};
+// The menu's rate button is round: however it turns, it stays within its unturned square.
+bool IsRound(const GameObject& o) {
+  return o.name() == "rate";
+}
 
 Rect FromUi(const UiRect& r) {
   return {r.x, r.y, r.x + r.w, r.y + r.h};
@@ -81,7 +96,16 @@ SceneData Parse(const std::string& file, const Registry& registry) {
 
 // A scene of the build loaded, before its first frame, with screen boxes of its objects.
 struct ShellScene : GameWorld {
-  explicit ShellScene(int index) { EXPECT_TRUE(world.LoadSceneNow(index)); }
+  FakeAds ads;  // the start-up scene's ad manager talks to these
+  ScopedAdSdks installed{ads};
+  explicit ShellScene(int index, bool online = true) {
+    platform.SetNetworkReachable(online);
+    EXPECT_TRUE(world.LoadSceneNow(index));
+  }
+  ~ShellScene() {
+    // The ad manager goes before the SDKs it holds on to.
+    for (auto& o : world.objects()) world.Destroy(*o);
+  }
   // The screen box of a box in the object's space.
   Rect ScreenBox(const GameObject& o, const BoxCollider& box) {
     const Quad q = WorldQuad(o, box);
@@ -108,7 +132,48 @@ struct ShellScene : GameWorld {
   }
   // Puts the object at a world position (as a move tween ends).
   void Place(const char* name, float x, float y) { Get(name).SetPosition({x, y, 0}); }
+
+  // On the current screen (world.screenSize): all of it, and the 16:9 design area about the
+  // camera, which every shape shows whole.
+  Rect Shown() const { return {0, 0, world.screenSize.x, world.screenSize.y}; }
+  Rect DesignArea() {
+    const GameObject& camera = Get("StageCamera");
+    const float hh = camera.camera->halfHeight, hw = hh * World::kDesignAspect;
+    const Vec3 c = camera.Position();
+    const Vec2 a = world.WorldToScreen({c.x - hw, c.y + hh, 0});
+    const Vec2 b = world.WorldToScreen({c.x + hw, c.y - hh, 0});
+    return {a.x, a.y, b.x, b.y};
+  }
+  // What the child sees of an object on the current screen: a UI item's rectangle, or its
+  // picture as drawn this frame (what answers a touch breathes 4% larger).
+  Rect Seen(const GameObject& o) {
+    const UiRect* ui = o.uiButton                      ? &o.uiButton->rect
+                       : o.fillImage                   ? &o.fillImage->rect
+                       : o.text && o.text->screenSpace ? &o.text->rect
+                                                       : nullptr;
+    if (ui) {
+      const ScreenRect r = UiToScreen(*ui, world.screenSize);
+      return {r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+    BoxCollider box;
+    box.size = o.sprite->size * (TouchLookOf(o) == TouchLook::Live ? 1.04f : 1);
+    if (!IsRound(o)) return ScreenBox(o, box);
+    const Quad q = WorldQuad(o, box);
+    const Vec2 side = q.p[1] - q.p[0], c = (q.p[0] + q.p[2]) * 0.5f;
+    const float half = std::hypot(side.x, side.y) / 2;
+    const Vec2 a = world.WorldToScreen({c.x - half, c.y + half, 0});
+    const Vec2 b = world.WorldToScreen({c.x + half, c.y - half, 0});
+    return {a.x, a.y, b.x, b.y};
+  }
+  Rect Seen(const char* name) { return Seen(Get(name)); }
 };
+
+// Whether the object, or one it rides on, is named in `names`.
+bool Under(const GameObject& o, const std::set<std::string>& names) {
+  for (const GameObject* a = &o; a; a = a->parent())
+    if (names.count(a->name())) return true;
+  return false;
+}
 
 TEST(ShellScenes, EachParsesPassesItsContractAndArtCheckAndLoadsUnderItsNames) {
   struct Case {
@@ -305,6 +370,129 @@ TEST(ShellScenes, MenuButtonsAreBoundAndClearOfBannersAndTheIntro) {
   EXPECT_EQ(music->sound->clip, "tune");
   EXPECT_TRUE(music->sound->loop);
   EXPECT_TRUE(music->sound->playOnStart);
+}
+
+// At the start, on every shape, for each scene: what waits to come in (the menu's intro and
+// its exit dialog) lies beyond the view, wider or taller, and every other picture but the
+// backdrops, which are wider than the design area on purpose, lies in the design area.
+TEST(ShellScenes, WhatWaitsIsOutOfSightAndTheRestInTheDesignAreaOnEveryShape) {
+  struct Case {
+    int index;
+    std::set<std::string> waiting;
+    int pictures;  // at least this many are checked
+  };
+  const Case cases[] = {
+      {0, {}, 10},
+      {1, {}, 8},
+      {11, {"man", "truck", "text", "rate", "pop"}, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    ShellScene t(c.index);
+    int pictures = 0;
+    for (const auto& owned : t.world.objects()) {
+      const GameObject& o = *owned;
+      if (!o.sprite) continue;
+      const Rect design = t.DesignArea(), seen = t.Seen(o);
+      if (seen.x1 - seen.x0 > design.x1 - design.x0) continue;  // a backdrop
+      ++pictures;
+      const bool waits = Under(o, c.waiting);
+      for (const Vec2 shape : kShapes) {
+        t.world.screenSize = shape;
+        if (waits)
+          EXPECT_FALSE(t.Seen(o).Overlaps(t.Shown()))
+              << o.name() << " shows at " << shape.x << "x" << shape.y;
+        else
+          EXPECT_TRUE(t.Seen(o).Inside(t.DesignArea()))
+              << o.name() << " leaves the design area at " << shape.x << "x" << shape.y;
+      }
+      t.world.screenSize = {1280, 720};
+    }
+    EXPECT_GE(pictures, c.pictures);
+  }
+}
+
+// At each moment a scene waits for the child, what the child must see or touch lies in the
+// design area on every shape, over two seconds of its pulses, spins and bobs; and what must
+// not cover each other stays apart (the UI layer is drawn over the world, so a UI button is
+// kept off the panel and the title).
+TEST(ShellScenes, WhatTheChildNeedsIsInTheDesignAreaAtEachWaitingMoment) {
+  struct Moment {
+    const char* what;
+    int index;
+    bool online;
+    std::function<void(ShellScene&)> reach;
+    std::vector<const char*> needed;
+    std::vector<std::pair<const char*, const char*>> apart;
+  };
+  const Moment moments[] = {
+      {"the start-up splash",
+       0,
+       true,
+       [](ShellScene& t) { t.Seconds(1); },
+       {"title", "mascot", "potato1", "potato2", "barn"},
+       {{"title", "barn"}, {"mascot", "title"}}},
+      {"the loading screen with the medium rectangle",
+       1,
+       true,
+       [](ShellScene& t) { t.Seconds(1); },
+       {"fillBar", "loadingAdCaption", "factory"},
+       {{"fillBar", "factory"}}},
+      {"the loading screen offline",
+       1,
+       false,
+       [](ShellScene& t) { t.Seconds(1); },
+       {"fillBar", "loadingCaption", "loadingSpud", "loadingPotato", "factory"},
+       {{"fillBar", "factory"}, {"loadingSpud", "factory"}}},
+      {"the menu after its intro",
+       11,
+       true,
+       [](ShellScene& t) { t.Seconds(11); },
+       {"play", "rate", "PrivacyPolicies", "text", "man", "truck", "barn"},
+       {{"text", "barn"},
+        {"PrivacyPolicies", "text"},
+        {"PrivacyPolicies", "barn"},
+        {"play", "truck"}}},
+      {"the exit dialog",
+       11,
+       true,
+       [](ShellScene& t) {
+         t.Seconds(11);
+         t.world.pointer().Back();
+         t.Seconds(2);
+       },
+       {"pop", "popYes", "popNo", "popDoor"},
+       {{"pop", "PrivacyPolicies"}}},
+      {"the privacy panel",
+       11,
+       true,
+       [](ShellScene& t) {
+         t.Seconds(11);
+         t.Tap("PrivacyPolicies");
+         t.Seconds(0.5);
+       },
+       {"policy", "policyShield", "closePolicy", "PrivacyPolicies"},
+       {{"policy", "PrivacyPolicies"}, {"closePolicy", "PrivacyPolicies"}}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    ShellScene t(m.index, m.online);
+    m.reach(t);
+    for (int frame = 0; frame < 120 && !::testing::Test::HasFailure(); ++frame, t.Frames(1)) {
+      for (const Vec2 shape : kShapes) {
+        t.world.screenSize = shape;
+        for (const char* name : m.needed) {
+          EXPECT_TRUE(t.Get(name).activeInHierarchy()) << name;
+          EXPECT_TRUE(t.Seen(name).Inside(t.DesignArea()))
+              << name << " at " << shape.x << "x" << shape.y << ", frame " << frame;
+        }
+        for (const auto& [a, b] : m.apart)
+          EXPECT_FALSE(t.Seen(a).Overlaps(t.Seen(b)))
+              << a << " and " << b << " at " << shape.x << "x" << shape.y << ", frame " << frame;
+      }
+      t.world.screenSize = {1280, 720};
+    }
+  }
 }
 
 }  // namespace
