@@ -98,6 +98,17 @@ TEST(StartUp, ALateInitialisationStillCallsTheMenuOnceOnly) {
   EXPECT_EQ(t.world.sceneName(), "mainmenu");
 }
 
+TEST(StartUp, ANetworkUpJustAfterTheSafetyNetShowsOneAppOpenAdThatStays) {
+  Shell t;
+  t.ads.script.holdInit = true;
+  ASSERT_TRUE(t.Launch());
+  t.Seconds(30.1);  // the safety net went on at 30 s; its ad comes at 38 s, the other's 0.1 s on
+  t.ads.FinishInit(true);
+  t.Seconds(9);  // past both asks, had there been two, and before the menu comes
+  EXPECT_EQ(t.ads.Count("app-open.Show"), 1);
+  EXPECT_EQ(t.ads.Count("app-open.Destroy"), 0);
+}
+
 struct LoadingScreen : Shell {
   LoadingScreen() {
     gm().sceneNumber = 2;

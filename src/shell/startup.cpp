@@ -4,7 +4,19 @@
 
 namespace spud {
 
+// The two start-up behaviours may both be told to go on (the safety net fires, then the ad
+// network comes up a moment later): only the first ask schedules the ad and the menu, or the
+// second ad would replace the first while it shows.
+bool StartupBehaviour::OneWasToldToGoOn() {
+  for (const char* name : {"Loading", "loading"}) {
+    auto* b = static_cast<StartupBehaviour*>(world().FindBehaviour(name));
+    if (b && b->toldToGoOn()) return true;
+  }
+  return false;
+}
+
 void StartupBehaviour::StartOpenAd() {
+  if (OneWasToldToGoOn()) return;
   toldToGoOn_ = true;
   Invoke("ChangeScene", 10);
   Invoke("ShowOpenAd", 8);
@@ -19,8 +31,6 @@ void StartupBehaviour::ChangeScene() {
 }
 
 void Loading::GoOnAnyway() {
-  auto* other = static_cast<StartupBehaviour*>(world().FindBehaviour("loading"));
-  if (toldToGoOn() || (other && other->toldToGoOn())) return;
   StartOpenAd();
 }
 

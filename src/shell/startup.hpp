@@ -10,7 +10,8 @@ namespace spud {
 // What `Loading` and `loading` share; they differ only in the main menu's scene name.
 class StartupBehaviour : public GameBehaviour {
  public:
-  // Schedules the menu after 10 s and the app-open ad after 8 s.
+  // Schedules the menu after 10 s and the app-open ad after 8 s, unless one of the two
+  // start-up behaviours was told so already.
   void StartOpenAd();
   // Asks for the app-open ad.
   void ShowOpenAd();
@@ -28,6 +29,8 @@ class StartupBehaviour : public GameBehaviour {
 
  protected:
   explicit StartupBehaviour(const char* menuScene) : menuScene_(menuScene) {}
+  // Whether either start-up behaviour of the scene has been told to go on.
+  bool OneWasToldToGoOn();
 
  private:
   const char* menuScene_;
