@@ -1,11 +1,19 @@
 // Stage 3, played headless on the real scene by a scripted pointer, as a child would: the water
 // button, the wash's start and stop, the steam button, then the Next button.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "engine/animation.hpp"
+#include "engine/contacts.hpp"
+#include "engine/display.hpp"
 #include "stages/scene3.hpp"
 #include "test_support.hpp"
 
@@ -231,6 +239,111 @@ TEST(Stage3, TheCameraPansToTheDryerBeforeTheSteamButtonLights) {
   t.Tap("button2");
   t.Seconds(1);
   EXPECT_EQ(t.sounds.plays["coolsound"], 1);
+}
+
+// The six potatoes of the first pass are never hidden on their way into the tank: wherever a
+// potato's picture meets the water, the tank's frame or the hopper, the potato is drawn in front.
+TEST(Stage3, TheFirstPassIsSeenAllTheWayIntoTheTank) {
+  Stage3 t;
+  t.TapWhenLit("button1");
+  const char* const covers[] = {"water", "tank_front", "hopper"};
+  std::map<std::string, int> met;
+  int hidden = 0;
+  std::string firstHidden;
+  ASSERT_TRUE(t.Until(
+      [&] {
+        for (int k = 1; k <= 6; ++k) {
+          const std::string p = t.P(k);
+          EXPECT_EQ(t.Alpha(p.c_str()), 1) << p;
+          for (const char* cover : covers) {
+            if (!Overlaps(t.PictureOf(p.c_str()), t.PictureOf(cover))) continue;
+            ++met[cover];
+            if (t.Potato(k).sprite->sortingOrder > t.Get(cover).sprite->sortingOrder) continue;
+            if (hidden++ == 0) firstHidden = p + " behind " + cover;
+          }
+        }
+        return t.Lit("Up");
+      },
+      60));
+  EXPECT_EQ(hidden, 0) << firstHidden;
+  for (const char* cover : covers) EXPECT_GT(met[cover], 0) << "the ride passes " << cover;
+}
+
+// An RGBA picture read back from a PNG file.
+struct Image {
+  int w = 0, h = 0;
+  std::vector<Uint8> rgba;
+  const Uint8* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * w + x) * 4]; }
+};
+
+// The frame as the offscreen display draws it.
+Image Shot(Display& display, World& world, const std::string& stem) {
+  Image img;
+  std::string error;
+  const std::string path =
+      ::testing::TempDir() + "spud_stage3_" + std::to_string(::getpid()) + "_" + stem + ".png";
+  EXPECT_TRUE(display.SavePng(world, path, error)) << error;
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  EXPECT_TRUE(raw) << path;
+  if (!raw) return img;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  img.w = rgba->w;
+  img.h = rgba->h;
+  img.rgba.resize(static_cast<std::size_t>(img.w) * img.h * 4);
+  for (int y = 0; y < img.h; ++y)
+    std::memcpy(&img.rgba[static_cast<std::size_t>(y) * img.w * 4],
+                static_cast<const Uint8*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(img.w) * 4);
+  SDL_FreeSurface(rgba);
+  std::remove(path.c_str());
+  return img;
+}
+
+// The end's confetti is paper in toy colours, not a white puff that reads as the dryer's steam:
+// of the light pixels it changes on screen (the same frame drawn with and without it), many are
+// saturated, and in several hues.
+TEST(Stage3, TheEndConfettiIsInColour) {
+  Stage3 t;
+  for (const char* button : {"button1", "Up", "Down", "button2"}) t.TapWhenLit(button);
+  GameObject& confetti = t.Get("Line2");
+  ASSERT_TRUE(t.Until([&] { return t.world.IsParticlesPlaying(confetti); }, 60));
+  t.Seconds(0.4);  // spread out over the dryer
+  DisplayOptions options;
+  options.width = 480;
+  options.height = 270;
+  options.window = false;
+  options.sound = false;
+  options.assetRoot = SPUD_ASSET_DIR;
+  std::string error;
+  std::unique_ptr<Display> display = CreateDisplay(options, error);
+  ASSERT_TRUE(display) << error;
+  const Image with = Shot(*display, t.world, "with");
+  confetti.SetActive(false);
+  const Image without = Shot(*display, t.world, "without");
+  confetti.SetActive(true);
+  ASSERT_EQ(with.rgba.size(), without.rgba.size());
+  int changed = 0, colourful = 0;  // light pixels only: the ink of outlines is left out
+  std::map<int, int> hues;         // sixths of the colour wheel
+  for (int y = 0; y < with.h; ++y)
+    for (int x = 0; x < with.w; ++x) {
+      const Uint8 *a = with.At(x, y), *b = without.At(x, y);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60) continue;
+      const int hi = std::max({a[0], a[1], a[2]}), lo = std::min({a[0], a[1], a[2]});
+      if (hi < 100) continue;
+      ++changed;
+      if (hi - lo < 0.4f * hi) continue;  // grey or white
+      ++colourful;
+      const float r = a[0], g = a[1], bl = a[2], d = static_cast<float>(hi - lo);
+      float h = hi == a[0] ? (g - bl) / d : hi == a[1] ? 2 + (bl - r) / d : 4 + (r - g) / d;
+      ++hues[static_cast<int>(std::floor(h < 0 ? h + 6 : h)) % 6];
+    }
+  ASSERT_GT(changed, 300) << "the confetti is on screen";
+  // Outlines blend with the sky at the pieces' edges; white confetti gives almost none.
+  EXPECT_GT(colourful, changed / 4) << colourful << " of " << changed;
+  int manyHues = 0;
+  for (auto& [hue, n] : hues) manyHues += n >= 20;
+  EXPECT_GE(manyHues, 3);
 }
 
 TEST(Stage3, TheDriverPlaysItFromAScript) {

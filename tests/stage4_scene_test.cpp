@@ -15,8 +15,32 @@ namespace spud {
 namespace {
 
 const char* const kBars[] = {"bar", "bar2", "bar3", "bar4"};
-// Half the width of a 20:9 phone's view (half height 3), the widest screen the game meets.
-const float kHalfView = 3 * 20.0f / 9;
+// Half the width of a 21:9 phone's view (half height 3), the widest screen the game meets.
+const float kHalfView = 3 * 21.0f / 9;
+// The screens the game meets, from the tallest to the widest.
+struct Shape {
+  const char* name;
+  Vec2 size;
+};
+const Shape kShapes[] = {
+    {"4:3", {1024, 768}}, {"16:9", {1280, 720}}, {"20:9", {2400, 1080}}, {"21:9", {2520, 1080}}};
+// A world rectangle.
+struct Box {
+  float minX, minY, maxX, maxY;
+};
+bool Inside(const Box& in, const Box& out) {
+  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
+}
+bool Apart(const Box& a, const Box& b) {
+  return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+// A picture of size `size` centred at `at`, grown by `scale`.
+Box Around(Vec3 at, Vec2 size, float scale = 1) {
+  return {at.x - size.x * scale / 2, at.y - size.y * scale / 2, at.x + size.x * scale / 2,
+          at.y + size.y * scale / 2};
+}
+// The 16:9 design area every screen shows whole; the camera stays at the origin.
+const Box kDesign = {-3 * World::kDesignAspect, -3, 3 * World::kDesignAspect, 3};
 
 struct Stage4Scene : GameWorld {
   Stage4Scene() { EXPECT_TRUE(world.LoadSceneNow(5)); }
@@ -100,6 +124,32 @@ TEST(Stage4Scene, TheBucketHoldsEveryLandingSpotAndStartsWhatTheEndBringsInOutOf
   EXPECT_EQ(t.Get("text").localScale.x, 0);
   EXPECT_EQ(t.Get("Arrow").sprite->color.a, 0);
   EXPECT_LT(t.Get("next").Position().y + t.Get("next").sprite->size.y / 2, -3);
+}
+
+// On every screen the child sees whole what the sorting waits on: the bucket, the pointing
+// arrow above it as it bobs, the caption grown to full size, and the Next button at its stop
+// as it pulses; the Next button waits out of sight until it bounces in.
+TEST(Stage4Scene, EveryScreenShowsTheBucketAndItsArrowAndNotTheWaitingNextButton) {
+  Stage4Scene t;
+  GameObject& arrow = t.Get("Arrow");
+  const Vec3 aim = t.Get("balti").Position() + Vec3{0, 1.5f, 0};
+  const Vec2 stop = StageTableRow(4).nextTarget;
+  GameObject& next = t.Get("next");
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    t.world.screenSize = shape.size;
+    const Box view = {-t.world.ViewHalfWidth(), -t.world.ViewHalfHeight(), t.world.ViewHalfWidth(),
+                      t.world.ViewHalfHeight()};
+    EXPECT_TRUE(Inside(kDesign, view));
+    for (const char* part : {"balti", "baltiFront"})
+      EXPECT_TRUE(Inside(Around(t.Get(part).Position(), t.Get(part).sprite->size), kDesign))
+          << part;
+    for (const float bob : {0.0f, -0.2f})
+      EXPECT_TRUE(Inside(Around(aim + Vec3{0, bob, 0}, arrow.sprite->size), kDesign)) << bob;
+    EXPECT_TRUE(Inside(Around(t.Get("text").Position(), t.Get("text").sprite->size), kDesign));
+    EXPECT_TRUE(Inside(Around({stop.x, stop.y, 0}, next.sprite->size, 1.1f), kDesign));
+    EXPECT_TRUE(Apart(Around(next.Position(), next.sprite->size), view));
+  }
 }
 
 }  // namespace

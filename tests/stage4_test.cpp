@@ -198,6 +198,78 @@ TEST(Stage4, TheBucketRefusesSoundPotatoesAndMissedOnesRideOn) {
   t.ExpectNoErrors();
 }
 
+// A sound potato let go over the bucket is gently refused: it goes back onto its bar at once,
+// as a missed potato does, and there shakes its head (a short turn out and back about its
+// resting angle) with a soft bump. Let go anywhere else, even after passing over the bucket, it
+// just goes back; a bruised potato is taken, never refused.
+TEST(Stage4, TheBucketGentlyRefusesASoundPotatoLetGoOverIt) {
+  enum Route { IntoBucket, OntoStand, OverBucketAndAway };
+  const struct Case {
+    const char* what;
+    int potato;
+    Route route;
+    bool refused, taken;
+  } cases[] = {
+      {"a sound potato let go over the bucket", 2, IntoBucket, true, false},
+      {"a sound potato let go on the stand", 2, OntoStand, false, false},
+      {"a sound potato carried over the bucket and let go beyond it", 2, OverBucketAndAway, false,
+       false},
+      {"a bruised potato let go over the bucket", 3, IntoBucket, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage4 t;
+    SoundLog sounds;
+    t.world.SetPresenter(&sounds);
+    ASSERT_TRUE(t.Until([&] { return t.Draggable(c.potato); }, 6));
+    t.Seconds(0.5);  // the bars are running
+    const std::string name = Numbered("p", c.potato);
+    GameObject& potato = t.Potato(c.potato);
+    GameObject* bar = potato.parent();
+    const Vec3 rest = potato.localPosition;
+    const float angle = potato.Euler().z;
+    const Vec3 from = t.Centre(name.c_str()), bucket = t.Centre("BaltiCollider");
+    std::vector<Vec3> route = {from};
+    if (c.route == OntoStand) route.push_back(from + Vec3{0, -1, 0});
+    if (c.route != OntoStand) route.push_back(bucket);
+    if (c.route == OverBucketAndAway) route.push_back(bucket + Vec3{-3, 0, 0});
+    t.world.pointer().Press(t.world.WorldToScreen(from));
+    t.Frames(1);
+    for (std::size_t leg = 1; leg < route.size(); ++leg)
+      for (int i = 1; i <= 20; ++i) {
+        const Vec3 at = route[leg - 1] + (route[leg] - route[leg - 1]) * (i / 20.0f);
+        t.world.pointer().MoveTo(t.world.WorldToScreen(at));
+        t.Frames(1);
+      }
+    t.world.pointer().Release();
+    t.Frames(1);
+    EXPECT_EQ(sounds.plays["refusesound"], c.refused ? 1 : 0);
+    EXPECT_EQ(gm().LeftCount, c.taken ? 1 : 0);
+    EXPECT_EQ(t.Draggable(c.potato), !c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(potato.parent(), bar);
+      EXPECT_EQ(potato.localPosition, rest) << "back on its bar at once";
+      EXPECT_EQ(potato.sprite->sortingOrder, 60);
+      float widest = 0;
+      for (int frame = 0; frame < 60; ++frame) {
+        const float off = std::fabs(std::remainder(potato.Euler().z - angle, 360.0f));
+        widest = std::max(widest, off);
+        EXPECT_EQ(potato.localPosition, rest);
+        t.Frames(1);
+      }
+      if (c.refused) {
+        EXPECT_GT(widest, 8) << "a wobble the child can see";
+        EXPECT_LT(widest, 20) << "a gentle one";
+      } else {
+        EXPECT_EQ(widest, 0);
+      }
+      EXPECT_NEAR(std::remainder(potato.Euler().z - angle, 360.0f), 0, 1e-3) << "settled";
+    }
+    t.ExpectNoErrors();
+    t.world.SetPresenter(nullptr);
+  }
+}
+
 // The opening: the caption grows and shrinks away, the potatoes answer the pointer from
 // 4.5 s, when the belt's clip is started, and the bars start at 4.6 s at two units a second.
 TEST(Stage4, TheOpeningRunsToItsTimes) {

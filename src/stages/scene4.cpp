@@ -1,10 +1,22 @@
 #include "stages/scene4.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "engine/contacts.hpp"
+#include "interaction/drag_handlers.hpp"
+
 namespace spud {
 
 namespace {
 // The nine sound potatoes; the eleven others are tagged "damage" in the scene.
 constexpr const char* kSoundPotatoes[] = {"p1", "p2", "p4", "p7", "p9", "p12", "p14", "p17", "p19"};
+
+bool IsSound(const std::string& potato) {
+  return std::find(std::begin(kSoundPotatoes), std::end(kSoundPotatoes), potato) !=
+         std::end(kSoundPotatoes);
+}
 }  // namespace
 
 void scene4::Describe(ClassBuilder<scene4>& c) {
@@ -28,7 +40,8 @@ void scene4::Describe(ClassBuilder<scene4>& c) {
       .needs("Arrow", kSprite)
       .needs("click", kSound)
       .needs("Hit1", kParticles)
-      .needs("tasksound2", kSound);
+      .needs("tasksound2", kSound)
+      .needs("refusesound", kSound);
 }
 
 // ---- The caption ----
@@ -51,7 +64,11 @@ void scene4::TextDisp() {
 
 void scene4::AddDrag() {
   PlayDefaultClip("belt");
-  for (int n = 1; n <= 20; ++n) AttachByClass(Numbered("p", n), "s4_Drag1");
+  for (int n = 1; n <= 20; ++n) {
+    const std::string potato = Numbered("p", n);
+    s4_Drag1* handler = AttachTo<s4_Drag1>(potato);
+    if (handler && IsSound(potato)) WatchForRefusal(*handler, potato);
+  }
 }
 
 void scene4::RunBar(const char* name, float endX, const char* then) {
@@ -86,6 +103,36 @@ void scene4::bar3() {
 void scene4::bar4() {
   SetLocalPosition("bar4", {-19.8f, 0, 0});
   move4();
+}
+
+// ---- A sound potato offered to the bucket ----
+
+void scene4::WatchForRefusal(DragBase& handler, const std::string& potato) {
+  // Where it was at the last drag frame decides; the release has put it back by the time the
+  // up notification comes.
+  auto overBucket = std::make_shared<bool>(false);
+  const float rest = Find(potato)->Euler().z;
+  handler.Subscribe(DragEvent::ActionDownEvent, [overBucket] { *overBucket = false; });
+  handler.Subscribe(DragEvent::ActionMoveEvent,
+                    [this, potato, overBucket] { *overBucket = OverBucket(potato); });
+  handler.Subscribe(DragEvent::ActionUpEvent, [this, potato, overBucket, rest] {
+    if (*overBucket) Refuse(potato, rest);
+    *overBucket = false;
+  });
+}
+
+bool scene4::OverBucket(const std::string& potato) {
+  GameObject* p = Find(potato);
+  GameObject* zone = Find("BaltiCollider");
+  return p && zone && p->collider && zone->collider &&
+         Overlaps(WorldQuad(*p, *p->collider), WorldQuad(*zone, *zone->collider));
+}
+
+void scene4::Refuse(const std::string& potato, float rest) {
+  StopTweens(potato);
+  Rotate(potato, {.z = rest + 12}, {.time = 0.1f, .ease = Ease::OutSine});
+  Rotate(potato, {.z = rest}, {.time = 0.6f, .delay = 0.1f, .ease = Ease::OutElastic});
+  PlaySound("refusesound");
 }
 
 // ---- The end ----

@@ -3,9 +3,13 @@
 // The controller sits on the object "scene4"; the bucket's zone ends the stage.
 #pragma once
 
+#include <string>
+
 #include "stages/stage_controller.hpp"
 
 namespace spud {
+
+class DragBase;
 
 class scene4 : public StageController {
  public:
@@ -35,6 +39,12 @@ class scene4 : public StageController {
  private:
   // One bar's run to world x `endX` at the belt's speed, then `then`.
   void RunBar(const char* name, float endX, const char* then);
+  // A sound potato let go over the bucket gets a gentle "not this one" as its handler puts it
+  // back on its bar: the handler's notifications tell where it was let go.
+  void WatchForRefusal(DragBase& handler, const std::string& potato);
+  bool OverBucket(const std::string& potato);
+  // A short shake of the head about the potato's resting angle `rest`, and a soft bump.
+  void Refuse(const std::string& potato, float rest);
 };
 
 }  // namespace spud
