@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
+#include <utility>
 
+#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -53,7 +57,8 @@ TEST(Stage2Scene, ASackPlacedByTheTruckZoneStandsOnTheBed) {
 
 // Nothing is taken before the player moves it: no plant rests in a sack's mouth, the truck zone
 // passes above everything in the field, the sacks wait with their colliders off, the hint arrows
-// hidden, and the truck starts beyond the widest background.
+// hidden; the truck starts beyond the widest screen (21:9, 7 units right of the camera) and the
+// Next button below the tallest (4:3, 4 units below it).
 TEST(Stage2Scene, NothingMeetsAZoneAtRest) {
   Stage2Scene t;
   for (int n = 1; n <= 10; ++n) {
@@ -68,7 +73,52 @@ TEST(Stage2Scene, NothingMeetsAZoneAtRest) {
   }
   for (const char* arrow : {"Arrow", "Arrow1", "Arrow2"})
     EXPECT_EQ(t.Get(arrow).sprite->color.a, 0) << arrow;
-  EXPECT_LT(MaxX(t.PictureOf("truck")), -7);
+  EXPECT_GT(MinX(t.PictureOf("truck")), 7);
+  for (const char* tyre : {"tyre1", "tyre2", "tyre3"}) EXPECT_GT(MinX(t.PictureOf(tyre)), 7);
+  EXPECT_LT(MaxY(t.PictureOf("next")), -4);
+}
+
+// What the child must see or touch at each wait lies inside the 16:9 design area (10.67 x 6
+// units about the camera): the plants and the sack mouths they go into, the sacks, their hint
+// arrows and the truck's bed with the truck stopped, the pointing arrow's places above each,
+// and the Next button at the end of its bounce, pulsing.
+TEST(Stage2Scene, WhatTheChildUsesLiesInTheDesignArea) {
+  Stage2Scene t;
+  const float halfWidth = 3 * 16.0f / 9, halfHeight = 3;
+  auto inside = [&](const Quad& q, const std::string& what) {
+    EXPECT_GE(MinX(q), -halfWidth) << what;
+    EXPECT_LE(MaxX(q), halfWidth) << what;
+    EXPECT_GE(MinY(q), -halfHeight) << what;
+    EXPECT_LE(MaxY(q), halfHeight) << what;
+  };
+  t.Get("truck").SetPosition({2.05f, 0.11f, 0});
+  for (int n = 1; n <= 10; ++n) inside(t.BoxOf(Numbered("plant", n).c_str()), Numbered("plant", n));
+  for (const char* o : {"bori1", "bori2", "LeftCollider", "RightCollider", "TruckCollider"})
+    inside(t.BoxOf(o), o);
+  for (const char* o : {"bori1", "bori2", "Arrow1", "Arrow2"}) inside(t.PictureOf(o), o);
+  GameObject& arrow = t.Get("Arrow");
+  for (auto [over, offset] : {std::pair{"bori1", Vec3{0, 2, 0}}, std::pair{"bori2", Vec3{0, 2, 0}},
+                              std::pair{"TruckCollider", Vec3{-1, 0.5f, 0}}}) {
+    arrow.SetPosition(t.Get(over).Position() + offset);
+    inside(t.PictureOf("Arrow"), std::string("Arrow over ") + over);
+  }
+  GameObject& next = t.Get("next");
+  next.SetPosition({StageTableRow(2).nextTarget.x, StageTableRow(2).nextTarget.y, 0});
+  next.localScale = {1.1f, 1.1f, 1};
+  inside(t.PictureOf("next"), "next");
+}
+
+// The sacks' fill levels are pictures the code switches to, not named in the scene: each must
+// be in the stage's collection, its file there.
+TEST(Stage2Scene, EveryFillLevelOfTheSacksHasItsPictures) {
+  CollectionStore store(SPUD_ASSET_DIR);
+  for (int level = 0; level <= 6; ++level)
+    for (const char* stem : {"sack_", "sack_front_"}) {
+      std::string error;
+      const std::string file = store.FindArt("stage2", Numbered(stem, level), error);
+      EXPECT_FALSE(file.empty()) << error;
+      EXPECT_TRUE(std::ifstream(file).good()) << file;
+    }
 }
 
 }  // namespace

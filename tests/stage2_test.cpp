@@ -10,7 +10,7 @@
 namespace spud {
 namespace {
 
-constexpr float kTruckStartX = -10;
+constexpr float kTruckStartX = 14.1f;  // beyond the widest screen, to the right
 
 struct Stage2 : GameWorld {
   Stage2() {
@@ -83,7 +83,7 @@ TEST(Stage2, AChildFillsBothSacksLoadsThemAndTheTruckDrivesOff) {
   t.Frames(52);
   EXPECT_EQ(t.TruckX(), kTruckStartX) << "the truck waits a second after the tenth drop";
   t.Frames(14);
-  EXPECT_GT(t.TruckX(), kTruckStartX);
+  EXPECT_LT(t.TruckX(), kTruckStartX) << "it backs in towards the field";
   EXPECT_FALSE(t.Controller().pg);
   EXPECT_EQ(gm().LeftCount, 0);
   EXPECT_EQ(gm().RightCount, 0);
@@ -159,7 +159,7 @@ TEST(Stage2, TheSacksCannotBeCarriedUntilHalfASecondAfterTheTruckStops) {
   Stage2 t;
   for (int n : {5, 1, 6, 7, 2, 8, 3, 9, 10, 4}) t.DropPlant(n);
   const Vec3 rest = t.Get("bori1").Position();
-  ASSERT_TRUE(t.Until([&] { return t.TruckX() > 0; }, 15));
+  ASSERT_TRUE(t.Until([&] { return t.TruckX() < 4; }, 15));
   t.LoadSack("bori1");  // the truck is still rolling in
   ASSERT_TRUE(t.Until([&] { return std::fabs(t.TruckX() - 2.05f) < 1e-4f; }, 10));
   t.Frames(1);
@@ -205,19 +205,137 @@ TEST(Stage2, TheFirstSackLeavesTheTruckStandingTheSecondSendsItOff) {
   EXPECT_GT(t.TruckX(), 2.06f);
 }
 
-TEST(Stage2, TheWheelsSpinOneWayArrivingAndTheOtherLeaving) {
+// A wheel rolling along turns clockwise (negative) going right and anticlockwise going left.
+TEST(Stage2, TheWheelsRollTheWayTheTruckTravelsArrivingAndLeaving) {
   Stage2 t;
   for (int n : {5, 1, 6, 7, 2, 8, 3, 9, 10, 4}) t.DropPlant(n);
-  ASSERT_TRUE(t.Until([&] { return t.TruckX() > -8; }, 5));
-  for (const char* tyre : {"tyre1", "tyre2", "tyre3"})
-    EXPECT_NEAR(t.WheelTurn(tyre, 6), 36, 1) << tyre << " arriving";
+  ASSERT_TRUE(t.Until([&] { return t.TruckX() < kTruckStartX - 1; }, 5));
+  auto expectRolling = [&](const char* when, float turn) {
+    for (const char* tyre : {"tyre1", "tyre2", "tyre3"}) {
+      const float x = t.TruckX();
+      const float turned = t.WheelTurn(tyre, 6);
+      const float moved = t.TruckX() - x;
+      EXPECT_NEAR(turned, turn, 1) << tyre << " " << when;
+      EXPECT_LT(turned * moved, 0) << tyre << " " << when << ": it turns against its roll";
+    }
+  };
+  expectRolling("arriving", 36);
   ASSERT_TRUE(t.Until([&] { return t.Carries("bori1", "s2_Drag3"); }, 20));
   EXPECT_NEAR(t.WheelTurn("tyre1", 6), 0, 1e-3) << "stopped";
   t.LoadSack("bori1");
   t.LoadSack("bori2");
   ASSERT_TRUE(t.Until([&] { return t.TruckX() > 2.2f; }, 3));
-  for (const char* tyre : {"tyre1", "tyre2", "tyre3"})
-    EXPECT_NEAR(t.WheelTurn(tyre, 6), -36, 1) << tyre << " leaving";
+  expectRolling("leaving", -36);
+}
+
+// The truck zone slides each sack to the same place by the cab; the second stops beside the
+// first, whichever goes first, and the two ride away so.
+TEST(Stage2, TheTwoSacksStandSideBySideOnTheBed) {
+  for (auto order : {std::vector<const char*>{"bori1", "bori2"}, {"bori2", "bori1"}}) {
+    SCOPED_TRACE(order[0]);
+    Stage2 t;
+    t.FillAndWaitForSacks();
+    t.LoadSack(order[0]);
+    t.LoadSack(order[1]);
+    // The slides end a second after the second contact, the truck leaves 0.3 s later.
+    ASSERT_TRUE(t.Until(
+        [&] {
+          return t.world.tweens().Count(t.Get("bori1"), TweenKind::Move) == 0 &&
+                 t.world.tweens().Count(t.Get("bori2"), TweenKind::Move) == 0;
+        },
+        2));
+    ASSERT_NEAR(t.TruckX(), 2.05f, 1e-4);
+    const Quad truck = t.PictureOf("truck");
+    const float bedLeft = MinX(truck),
+                bedRight = MinX(truck) + (MaxX(truck) - MinX(truck)) * 412 / 580;
+    const Quad first = t.PictureOf(order[0]), second = t.PictureOf(order[1]);
+    EXPECT_NEAR(MinX(first), MaxX(second), 0.15f) << "the second stands just behind the first";
+    EXPECT_LT(MaxX(first), bedRight + 0.05f);
+    EXPECT_GT(MinX(second), bedLeft);
+    EXPECT_NEAR(t.Get("bori1").Position().y, t.Get("bori2").Position().y, 1e-4);
+    const float apart = t.Get("bori1").Position().x - t.Get("bori2").Position().x;
+    ASSERT_TRUE(t.Until([&] { return t.TruckX() > 8.49f; }, 10));
+    EXPECT_NEAR(t.Get("bori1").Position().x - t.Get("bori2").Position().x, apart, 1e-3);
+  }
+}
+
+// A sack's picture (and its front's) goes up a level of six as each plant comes to rest in it,
+// the right sack's four plants a level and a half each, so both end full; the sacks stay put.
+TEST(Stage2, EachSackLooksFullerWithEveryPlantThatLandsInIt) {
+  Stage2 t;
+  struct Drop {
+    int plant;
+    int level;  // of its sack, once it has landed
+  };
+  const Drop drops[] = {{5, 1}, {1, 2}, {6, 2}, {7, 3},  {2, 3},
+                        {8, 4}, {3, 5}, {9, 5}, {10, 6}, {4, 6}};
+  auto level = [&](const char* sack) { return t.Get(sack).sprite->sprite; };
+  EXPECT_EQ(level("bori1"), "sack_0");
+  EXPECT_EQ(level("bori2"), "sack_0");
+  EXPECT_EQ(level("borif1"), "sack_front_0");
+  const Vec3 rest1 = t.Get("bori1").Position(), rest2 = t.Get("bori2").Position();
+  for (const Drop& d : drops) {
+    SCOPED_TRACE(d.plant);
+    const bool left = d.plant >= 5;
+    const char* sack = left ? "bori1" : "bori2";
+    const char* front = left ? "borif1" : "borif2";
+    const char* other = left ? "bori2" : "bori1";
+    const std::string before = level(sack), otherBefore = level(other);
+    t.DropPlant(d.plant);
+    GameObject& plant = t.Get(Numbered("plant", d.plant).c_str());
+    ASSERT_EQ(plant.tag, "Untagged") << "taken by its sack";
+    // While it falls in, its sack looks as it did.
+    ASSERT_TRUE(t.Until(
+        [&] {
+          EXPECT_EQ(level(sack), before);
+          return t.world.tweens().Count(plant, TweenKind::Move) == 0;
+        },
+        2));
+    t.Frames(1);
+    EXPECT_EQ(level(sack), Numbered("sack_", d.level));
+    EXPECT_EQ(level(front), Numbered("sack_front_", d.level));
+    EXPECT_EQ(level(other), otherBefore);
+  }
+  EXPECT_EQ(t.Get("bori1").Position(), rest1);
+  EXPECT_EQ(t.Get("bori2").Position(), rest2);
+  // The counts are cleared when the truck comes, and again when the sacks are offered: the
+  // sacks stay full.
+  ASSERT_TRUE(t.Until(
+      [&] { return t.Carries("bori1", "s2_Drag3") && t.Carries("bori2", "s2_Drag3"); }, 20));
+  EXPECT_EQ(gm().LeftCount, 0);
+  EXPECT_EQ(level("bori1"), "sack_6");
+  EXPECT_EQ(level("bori2"), "sack_6");
+}
+
+// Once the truck has gone, what it carries off stands beyond the widest screen (21:9, 7 units
+// either side of the camera) or behind the shed, drawn in front of it. The shed's solid part:
+// its walls 0.14 units in from either side up to 1.1 units below its top, and its gable up to
+// 0.1 units below the top at the middle.
+TEST(Stage2, WhatTheTruckCarriesOffIsHiddenAtTheWidestView) {
+  Stage2 t;
+  t.FillAndWaitForSacks();
+  t.LoadSack("bori2");
+  t.LoadSack("bori1");
+  ASSERT_TRUE(t.Until([&] { return t.TruckX() > 8.49f; }, 12));
+  const Quad shed = t.PictureOf("shed");
+  EXPECT_GT(MinX(shed), 3 * 16.0f / 9) << "the shed stands beyond the 16:9 design area";
+  auto hidden = [&](float x, float y) {
+    const float u = x - MinX(shed), depth = MaxY(shed) - y;
+    return u >= 0.14f && u <= 2.46f && y >= MinY(shed) &&
+           depth >= 0.1f + std::fabs(u - 1.3f) * (1.0f / 1.16f);
+  };
+  std::vector<std::string> carried = {"truck", "tyre1", "tyre2",  "tyre3",
+                                      "bori1", "bori2", "borif1", "borif2"};
+  for (int n = 1; n <= 10; ++n) carried.push_back(Numbered("plant", n));
+  for (const std::string& name : carried) {
+    const Quad q = t.PictureOf(name.c_str());
+    if (MinX(q) >= 7) continue;
+    const float right = std::min(MaxX(q), 7.0f);
+    for (float x : {MinX(q), right})
+      for (float y : {MinY(q), MaxY(q)})
+        EXPECT_TRUE(hidden(x, y)) << name << " at " << x << ", " << y;
+    EXPECT_LT(t.Get(name.c_str()).sprite->sortingOrder, t.Get("shed").sprite->sortingOrder) << name;
+  }
 }
 
 TEST(Stage2, TheDriverPlaysItFromAScript) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
+#include "engine/art.hpp"
 #include "engine/contacts.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -54,7 +57,66 @@ TEST(Stage8Scene, WhatWaitsIsOutOfSight) {
   }
   for (const char* hidden : {"Down", "Arrow", "Arrow2", "Arrow3", "Arrow4"})
     EXPECT_EQ(t.Get(hidden).sprite->color.a, 0) << hidden;
-  EXPECT_LT(t.Get("next").Position().y, -3.6f);
+  EXPECT_LT(t.Picture("next").y1, -4) << "below the tallest screen (4:3)";
+}
+
+// The camera stands over the machine (x -4.8) or over the truck (x 3.25). At either place
+// the backdrop fills the widest screen (21:9, 7 units either side), and the truck is out of
+// it from the machine's place, as it is from the truck's once it has driven off to x 16.
+TEST(Stage8Scene, BothCameraPlacesShowAWholeBackdropAndNoTruckThatIsNotThere) {
+  Stage8Scene t;
+  for (float camera : {-4.8f, 3.25f})
+    for (const char* backdrop : {"sky", "grass"}) {
+      EXPECT_LE(t.Picture(backdrop).x0, camera - 7) << backdrop << " at " << camera;
+      EXPECT_GE(t.Picture(backdrop).x1, camera + 7) << backdrop << " at " << camera;
+    }
+  const char* truck[] = {"truck", "tyre1", "tyre2", "tyre3"};
+  for (const char* part : truck) EXPECT_GT(t.Picture(part).x0, -4.8f + 7) << part;
+  t.Get("truck").SetPosition({16, -0.64f, 0});
+  for (const char* part : truck) EXPECT_GT(t.Picture(part).x0, 3.25f + 7) << part;
+}
+
+// What the child must see or touch at each wait lies inside the 16:9 design area (10.67 x 6
+// units about the camera): at the machine the Up button and its hint arrow, the filled carton
+// where it stops and the hint arrow at it; at the truck the closed carton at the belt's end,
+// the hint arrow towards the truck, the pointing arrow over it and the place a carton is
+// delivered to; and the Next button at the end of its bounce, pulsing.
+TEST(Stage8Scene, WhatTheChildUsesLiesInTheDesignAreaAtBothCameraPlaces) {
+  Stage8Scene t;
+  auto inside = [&](float camera, const Rect& r, const std::string& what) {
+    const Rect area{camera - 3 * 16.0f / 9, -3, camera + 3 * 16.0f / 9, 3};
+    EXPECT_TRUE(r.Within(area)) << what << " from the camera at " << camera << ": " << r.x0 << ", "
+                                << r.y0 << " to " << r.x1 << ", " << r.y1;
+  };
+  auto box = [&](const char* name) {
+    const Quad q = t.BoxOf(name);
+    return Rect{MinX(q), MinY(q), MaxX(q), MaxY(q)};
+  };
+  inside(-4.8f, box("Up"), "Up");
+  t.Get("open1").SetPosition({-6.719f, -1.6943f, 0});
+  inside(-4.8f, box("close1"), "close1 under the machine");
+  for (const char* o : {"Up", "Arrow2", "Arrow3", "open1", "close1"})
+    inside(-4.8f, t.Picture(o), o);
+  t.Get("close1").SetPosition({0.35f, -1.6943f, 0});
+  inside(3.25f, box("close1"), "close1 at the belt's end");
+  for (const char* o : {"close1", "Arrow4", "Arrow"}) inside(3.25f, t.Picture(o), o);
+  inside(3.25f, {1.73f, -1.93f, 4.56f, 2.3f}, "the truck's delivery box");
+  GameObject& next = t.Get("next");
+  next.SetPosition({StageTableRow(8).nextTarget.x, StageTableRow(8).nextTarget.y, 0});
+  next.localScale = {1.1f, 1.1f, 1};
+  inside(3.25f, t.Picture("next"), "next");
+}
+
+// The truck's pictures as it fills are switched to by the code, not named in the scene: each
+// must be in the stage's collection, its file there.
+TEST(Stage8Scene, EveryLoadOfTheTruckHasItsPicture) {
+  CollectionStore store(SPUD_ASSET_DIR);
+  for (int cartons = 0; cartons <= 4; ++cartons) {
+    std::string error;
+    const std::string file = store.FindArt("stage8", Numbered("truck_", cartons), error);
+    EXPECT_FALSE(file.empty()) << error;
+    EXPECT_TRUE(std::ifstream(file).good()) << file;
+  }
 }
 
 // A delivered carton is set at its slot, a world place since it stands at the top level, with

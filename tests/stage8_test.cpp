@@ -27,7 +27,7 @@ struct Stage8 : GameWorld {
   scene8& Controller() { return *static_cast<scene8*>(Get("scene8").GetByClass("scene8")); }
   bool Tappable(const std::string& name) {
     GameObject& o = Get(name.c_str());
-    return o.tapButton->enabled && o.collider->enabled;
+    return o.tapButton && o.tapButton->enabled && o.collider && o.collider->enabled;
   }
   bool Draggable(int n) {
     GameObject& o = Get(Numbered("close", n).c_str());
@@ -218,6 +218,47 @@ TEST(Stage8, TheBeltRunsOnlyWhileACartonRidesInOrOut) {
   EXPECT_TRUE(running("belt"));
   ASSERT_TRUE(t.Until([&] { return t.Draggable(1); }, 4));
   EXPECT_FALSE(running("belt"));
+}
+
+TEST(Stage8, BothBeltsStandStillUntilTheFirstCartonRidesIn) {
+  Stage8 t;
+  auto running = [&](const char* belt) { return !t.Get(belt).sprite->playingClip.empty(); };
+  const std::string belt = t.Get("belt").sprite->sprite, feeder = t.Get("belt2").sprite->sprite;
+  ASSERT_TRUE(t.Until(
+      [&] {
+        if (t.Controller().counter == 0) {
+          EXPECT_FALSE(running("belt"));
+          EXPECT_FALSE(running("belt2"));
+          EXPECT_EQ(t.Get("belt").sprite->sprite, belt);
+          EXPECT_EQ(t.Get("belt2").sprite->sprite, feeder);
+        }
+        return t.Controller().counter == 1;
+      },
+      1));
+  EXPECT_TRUE(running("belt")) << "OpenIn starts both";
+  EXPECT_TRUE(running("belt2"));
+}
+
+// The truck's picture shows each carton in its hold once the carton is aboard (the carton
+// itself is hidden behind the box's side); a carton waiting at the belt's end to be carried
+// looks live, not like a disarmed button.
+TEST(Stage8, TheTruckLooksFullerWithEachCartonAboard) {
+  Stage8 t;
+  auto picture = [&] { return t.Get("truck").sprite->sprite; };
+  EXPECT_EQ(picture(), "truck_0");
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const std::string close = Numbered("close", n);
+    t.FillAndClose(n);
+    ASSERT_TRUE(t.Until([&] { return t.Draggable(n); }, 4));
+    EXPECT_EQ(TouchLookOf(t.Get(close.c_str())), TouchLook::Live);
+    t.Load(n);
+    EXPECT_EQ(picture(), Numbered("truck_", n - 1)) << "still riding into the truck";
+    ASSERT_TRUE(t.Until([&] { return t.Get(close.c_str()).parent() != nullptr; }, 3));
+    EXPECT_EQ(picture(), Numbered("truck_", n));
+  }
+  ASSERT_TRUE(t.Until([&] { return t.Get("truck").Position().x > 15.999f; }, 8));
+  EXPECT_EQ(picture(), "truck_4") << "it drives off full";
 }
 
 TEST(Stage8, TheDriverPlaysItFromAScript) {

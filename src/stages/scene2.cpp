@@ -31,6 +31,24 @@ void scene2::AfterClouds() {
     pg = false;
     Invoke("TruckIn", 1);
   }
+  ShowFill("bori1", "borif1", 5, 10);
+  ShowFill("bori2", "borif2", 1, 4);
+}
+
+void scene2::ShowFill(const char* sack, const char* front, int first, int last) {
+  // A plant is in once its sack's zone has taken it (its tag cleared) and its fall has ended.
+  int in = 0;
+  for (int k = first; k <= last; ++k) {
+    const GameObject* plant = Find(Numbered("plant", k));
+    if (plant && plant->tag == "Untagged" && world().tweens().Count(*plant, TweenKind::Move) == 0)
+      ++in;
+  }
+  // Six levels of fullness: the left sack rises one level a plant, the right one (four
+  // plants) in steps of one and a half, so both are brimming when their last plant is in.
+  const int plants = last - first + 1;
+  const int level = (6 * in + plants - 1) / plants;
+  SetSprite(sack, Numbered("sack_", level));
+  SetSprite(front, Numbered("sack_front_", level));
 }
 
 void scene2::OfferPlants(int first, int last, const char* handler) {
@@ -70,6 +88,7 @@ void scene2::TruckIn() {
   gm().LeftCount = 0;
   gm().RightCount = 0;
   Resume1();
+  // The truck backs in from the right: its wheels roll anticlockwise.
   Drive(2.05f, 1080, "Dragg");
 }
 
@@ -91,6 +110,11 @@ void scene2::BoriDrag2() {
 
 void scene2::TruckOut() {
   gm().BoriCount = 0;
+  // The truck zone slides every sack to the same place by the cab; the second stops short of
+  // it, beside the first.
+  const Vec3 zone = LocalPosition("TruckCollider");
+  Move(Numbered("bori", gm().BoriNum), {.x = zone.x + 1.6f, .y = zone.y},
+       {.time = 0.7f, .delay = 0.3f, .ease = Ease::Linear});
   SetParent("bori1", "truck");
   SetParent("bori2", "truck");
   Invoke("TruckOut1", 1.3f);
@@ -98,7 +122,8 @@ void scene2::TruckOut() {
 
 void scene2::TruckOut1() {
   Resume1();
-  // The new spin differs from the resumed one and replaces it: the wheels turn the other way.
+  // The new spin differs from the resumed one and replaces it: the wheels turn the other way,
+  // clockwise, as the truck drives off to the right.
   Drive(8.5f, -1080, "step20");
 }
 

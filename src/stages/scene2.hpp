@@ -28,7 +28,8 @@ class scene2 : public StageController {
  protected:
   void SetStartFields() override { pg = true; }
   void EndResets() override { Pause1(); }
-  // The one-shot check: both sacks full brings the truck once.
+  // The one-shot check: both sacks full brings the truck once. Then each sack's picture shows
+  // how full it is.
   void AfterClouds() override;
 
  private:
@@ -37,6 +38,9 @@ class scene2 : public StageController {
   // Puts plants first..last into `sack`, clears its tally and offers the sack, its hint arrow
   // shown.
   void OfferSack(const char* sack, const char* arrow, int first, int last, int& tally);
+  // Shows in the pictures of `sack` and its front how many of plants first..last have come to
+  // rest in it.
+  void ShowFill(const char* sack, const char* front, int first, int last);
   // Drives the truck to x at 1 unit a second with the wheels spinning towards `spin`.
   void Drive(float x, float spin, const char* then);
 };

@@ -32,7 +32,7 @@ void scene8::Describe(ClassBuilder<scene8>& c) {
       .needs("belt", kSprite | kClips)
       .needs("belt2", kSprite | kClips)
       .needs("StageCamera", kCamera)
-      .needs("truck");
+      .needs("truck", kSprite);
   for (const char* arrow : {"Arrow", "Arrow2", "Arrow3", "Arrow4"}) c.needs(arrow, kSprite);
   for (const char* emitter : {"Hit1", "Hit2", "Hit4"}) c.needs(emitter, kParticles);
   for (const char* sound : {"click", "niceworksound", "tasksound", "tasksound2"})
@@ -114,6 +114,9 @@ void scene8::CloseMove() {
 void scene8::CloseDrag() {
   StopClip("belt");
   Show("Arrow4");
+  // The carton's tap button closed it and is never armed again; taken off, it no longer makes
+  // the carton look dead while it waits to be carried.
+  if (GameObject* carton = Find(Carton("close"))) carton->tapButton.reset();
   AttachByClass(Carton("close"), "s8_Drag1");
   EnableCollider(Carton("close"), true);
 }
@@ -127,6 +130,8 @@ void scene8::CloseInTruck() {
 
 void scene8::Camera2() {
   SetParent(Carton("close"), "truck");
+  // The carton is stowed out of sight in the box: the truck's picture shows it in the hold.
+  SetSprite("truck", Numbered("truck_", counter));
   if (counter > kCartons - 1) {
     counter = 0;
     Invoke("TruckOut", 1);
