@@ -439,6 +439,8 @@ TEST(Pointer, WhatAnswersATouchLooksLiveAndADisarmedButtonDead) {
       {"an item whose handler is off", false, false, true, true, true, false, TouchLook::None},
       {"an item with a handler and no collider", false, false, false, false, true, true,
        TouchLook::None},
+      {"a used button that now can be carried", true, false, true, true, true, true,
+       TouchLook::Live},
       {"scenery", false, false, true, true, false, false, TouchLook::None},
   };
   for (const Case& c : cases) {

@@ -44,10 +44,11 @@ bool IsLive(const World& world, const GameObject* object) {
 
 TouchLook TouchLookOf(const GameObject& o) {
   const bool collider = o.collider && o.collider->enabled;
+  // An item that can be carried now is live, whatever button it once was.
+  if (collider)
+    for (const auto& b : o.behaviours())
+      if (b->InvitesTouch() && b->isActiveAndEnabled()) return TouchLook::Live;
   if (o.tapButton) return o.tapButton->enabled && collider ? TouchLook::Live : TouchLook::Dead;
-  if (!collider) return TouchLook::None;
-  for (const auto& b : o.behaviours())
-    if (b->InvitesTouch() && b->isActiveAndEnabled()) return TouchLook::Live;
   return TouchLook::None;
 }
 

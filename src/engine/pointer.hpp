@@ -29,9 +29,9 @@ struct PointerEvent {
   Vec2 screen;
 };
 
-// How an object answers a touch, as a child sees it. Live: a tap button that is armed (its
-// button and collider enabled), or an item with an enabled behaviour that invites a touch on
-// an enabled collider. Dead: a tap button that is disarmed. None: anything else.
+// How an object answers a touch, as a child sees it. Live: an item with an enabled behaviour
+// that invites a touch on an enabled collider, or a tap button that is armed (its button and
+// collider enabled). Dead: a tap button that is disarmed (and no item to carry). None: the rest.
 enum class TouchLook { None, Live, Dead };
 TouchLook TouchLookOf(const GameObject& object);
 

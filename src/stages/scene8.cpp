@@ -114,9 +114,6 @@ void scene8::CloseMove() {
 void scene8::CloseDrag() {
   StopClip("belt");
   Show("Arrow4");
-  // The carton's tap button closed it and is never armed again; taken off, it no longer makes
-  // the carton look dead while it waits to be carried.
-  if (GameObject* carton = Find(Carton("close"))) carton->tapButton.reset();
   AttachByClass(Carton("close"), "s8_Drag1");
   EnableCollider(Carton("close"), true);
 }
