@@ -39,10 +39,19 @@ struct Stage5Scene : GameWorld {
             p.x + o.collider->center.x + o.collider->size.x / 2,
             p.y + o.collider->center.y + o.collider->size.y / 2};
   }
-  // What a 4:3 tablet, the narrowest screen, shows with the camera at x.
-  Box Tablet(float x) {
+  // What every screen shows with the camera at x: the 16:9 design area. The widest screen
+  // (21:9) shows more at the sides, the tallest (4:3) more above and below.
+  Box Design(float x) {
     const float hh = Get("StageCamera").camera->halfHeight;
-    return {x - hh * 4 / 3, -hh, x + hh * 4 / 3, hh};
+    return {x - hh * 16 / 9, -hh, x + hh * 16 / 9, hh};
+  }
+  Box Widest(float x) {
+    const float hh = Get("StageCamera").camera->halfHeight;
+    return {x - hh * 7 / 3, -hh, x + hh * 7 / 3, hh};
+  }
+  Box Tallest(float x) {
+    const float hh = Get("StageCamera").camera->halfHeight;
+    return {x - hh * 16 / 9, -hh * 4 / 3, x + hh * 16 / 9, hh * 4 / 3};
   }
 };
 
@@ -104,7 +113,7 @@ TEST(Stage5Scene, TheBladeMeetsOnePotatoAtATimeOnTheLift) {
   }
 }
 
-// Each thing the player must use is on a tablet's screen where the camera stands at the time,
+// Each thing the player must use is in the design area where the camera stands at the time,
 // with its hint arrow above it and hidden at the start; "Down" shares "Up"'s place.
 TEST(Stage5Scene, WhatThePlayerUsesIsInViewWhenItIsOffered) {
   Stage5Scene t;
@@ -119,8 +128,8 @@ TEST(Stage5Scene, WhatThePlayerUsesIsInViewWhenItIsOffered) {
                {"p1", {1, -2.223f, 0}, "Arrow5", 4.8f},
                {"button1", t.Get("button1").Position(), "Arrow4", 4.8f}};
   for (const Case& c : cases) {
-    EXPECT_TRUE(Inside({c.at.x, c.at.y, c.at.x, c.at.y}, t.Tablet(c.cameraX))) << c.thing;
-    EXPECT_TRUE(Inside(t.SpriteBox(c.arrow), t.Tablet(c.cameraX))) << c.arrow;
+    EXPECT_TRUE(Inside({c.at.x, c.at.y, c.at.x, c.at.y}, t.Design(c.cameraX))) << c.thing;
+    EXPECT_TRUE(Inside(t.SpriteBox(c.arrow), t.Design(c.cameraX))) << c.arrow;
     EXPECT_EQ(t.Get(c.arrow).sprite->color.a, 0) << c.arrow;
     EXPECT_NEAR(t.Get(c.arrow).Position().x, c.at.x, 0.05f) << c.arrow;
     EXPECT_GT(t.Get(c.arrow).Position().y, c.at.y) << c.arrow;
@@ -128,15 +137,22 @@ TEST(Stage5Scene, WhatThePlayerUsesIsInViewWhenItIsOffered) {
   EXPECT_EQ(t.Get("Down").Position(), t.Get("Up").Position());
   EXPECT_EQ(t.Get("Up").sprite->color.a, 0);
   EXPECT_EQ(t.Get("Down").sprite->color.a, 1);
-  // The intake and the Next button's landing place are in view after the pan; the slicer
-  // button stays clear of the pulsing Next button.
-  EXPECT_TRUE(Inside({1.68f, -1.92f, 3, -0.35f}, t.Tablet(4.8f)));
-  const Box next = {7.5f - 0.72f, -0.22f - 0.72f, 7.5f + 0.72f, -0.22f + 0.72f};
-  EXPECT_TRUE(Inside(next, t.Tablet(4.8f)));
+  // The intake and the Next button's landing place are in view after the pan; the pulsing
+  // Next button stays clear of the slicer and its button.
+  EXPECT_TRUE(Inside({1.68f, -1.92f, 3, -0.35f}, t.Design(4.8f)));
+  const Vec2 landing = StageTableRow(5).nextTarget;
+  const float half = t.Get("next").sprite->size.x * 1.1f / 2;
+  const Box next = {landing.x - half, landing.y - half, landing.x + half, landing.y + half};
+  EXPECT_TRUE(Inside(next, t.Design(4.8f)));
+  for (const char* machine : {"slicer", "An1", "hopperBack", "hopperFront", "panel2", "crate"})
+    EXPECT_FALSE(Overlap(next, t.SpriteBox(machine))) << machine;
   EXPECT_FALSE(Overlap(next, t.ColliderBox("button1")));
-  EXPECT_LT(t.SpriteBox("next").maxY, -t.Get("StageCamera").camera->halfHeight);
-  // The peeler comes in from out of sight and leaves out of sight.
-  EXPECT_LT(t.SpriteBox("cutter").maxX, start - t.Get("StageCamera").camera->halfHeight * 2.17f);
+  // The Next button waits below the tallest screen; the peeler comes in from beyond the widest
+  // and leaves beyond it.
+  EXPECT_LT(t.SpriteBox("next").maxY, t.Tallest(4.8f).minY);
+  EXPECT_LT(t.SpriteBox("cutter").maxX, t.Widest(start).minX);
+  EXPECT_LT(-13.045f + (t.SpriteBox("cutter").maxX - t.SpriteBox("cutter").minX) / 2,
+            t.Widest(start).minX);
 }
 
 // The belt's clip runs until stopped; the slicer's blade runs once per tap and comes to rest

@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/animation.hpp"
+#include "engine/art.hpp"
 #include "interaction/drag_handlers.hpp"
 #include "stages/scene5.hpp"
 #include "test_support.hpp"
@@ -25,6 +28,26 @@ struct CueLog : Presenter {
 
 constexpr float kBeltY = -2.223f;
 constexpr float kLiftX = -3.045f;
+
+// A world rectangle.
+struct Rect {
+  float minX, minY, maxX, maxY;
+};
+Rect RectOf(const Quad& q) {
+  return {MinX(q), MinY(q), MaxX(q), MaxY(q)};
+}
+bool Inside(const Rect& in, const Rect& out) {
+  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
+}
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+// The rectangle grown about its centre by `f`.
+Rect Grown(const Rect& r, float f) {
+  const float cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
+  const float w = (r.maxX - r.minX) * f / 2, h = (r.maxY - r.minY) * f / 2;
+  return {cx - w, cy - h, cx + w, cy + h};
+}
 
 struct Stage5 : GameWorld {
   CueLog cues;
@@ -68,6 +91,60 @@ struct Stage5 : GameWorld {
   }
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
+  // What the camera shows where it stands now, in multiples of its halfHeight: the 16:9
+  // design area that every screen holds, the widest screen (21:9) and the tallest (4:3).
+  Rect View(float halfWidth, float halfHeight) {
+    GameObject& camera = Get("StageCamera");
+    const Vec3 c = camera.Position();
+    const float hh = camera.camera->halfHeight;
+    return {c.x - hh * halfWidth, c.y - hh * halfHeight, c.x + hh * halfWidth,
+            c.y + hh * halfHeight};
+  }
+  Rect DesignArea() { return View(16.0f / 9, 1); }
+  Rect Widest() { return View(7.0f / 3, 1); }
+  Rect Tallest() { return View(16.0f / 9, 4.0f / 3); }
+  // The picture as drawn at its largest: what answers a touch breathes by 4 %, the Next button
+  // pulses to 1.1 of its size.
+  Rect Drawn(const char* name) {
+    GameObject& o = Get(name);
+    const Rect r = RectOf(PictureOf(name));
+    if (std::string(name) == "next") return Grown(r, 1.1f / std::abs(o.localScale.x));
+    return Grown(r, 1.04f);
+  }
+  // The pictures drawn in front of the named one that overlap it.
+  std::vector<std::string> CoveringPictures(const char* name) {
+    GameObject& target = Get(name);
+    const Rect picture = RectOf(PictureOf(name));
+    std::vector<std::string> out;
+    bool after = false;  // drawn later at an equal order
+    for (auto& o : world.objects()) {
+      if (o.get() == &target) {
+        after = true;
+        continue;
+      }
+      if (!o->sprite || o->sprite->color.a <= 0 || !o->activeInHierarchy()) continue;
+      const int order = o->sprite->sortingOrder, own = target.sprite->sortingOrder;
+      if (order < own || (order == own && !after)) continue;
+      BoxCollider box;
+      box.size = o->sprite->size;
+      if (Overlap(RectOf(WorldQuad(*o, box)), picture)) out.push_back(o->name());
+    }
+    return out;
+  }
+  // Whether the Next button has bounced in to its landing place.
+  bool NextHasLanded() {
+    const Vec2 landing = StageTableRow(5).nextTarget;
+    const Vec3 at = Get("next").Position();
+    return std::abs(at.x - landing.x) < 1e-4f && std::abs(at.y - landing.y) < 1e-4f &&
+           world.tweens().Count(Get("next"), TweenKind::Move) == 0;
+  }
+  // Peels the six, holding the peeler, and lets go.
+  void PeelAll() {
+    ASSERT_TRUE(PeelerReady());
+    PeelWhileHolding(1, 6);
+    world.pointer().Release();
+    Frames(1);
   }
   // Waits for potato k at the intake and pulls it in.
   void Feed(int k) {
@@ -135,8 +212,9 @@ TEST(Stage5, AChildPeelsAndSlicesTheSixPotatoesToTheNextButton) {
         [&] { return std::abs(t.Get(Numbered("cpt", tap)).Position().x - 10.3f) < 1e-4f; }, 5));
     EXPECT_EQ(t.Alpha(Numbered("p", 7 - tap).c_str()), 0) << tap;
   }
-  ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > -0.23f; }, 4));
-  EXPECT_NEAR(t.Get("next").Position().x, 7.5f, 1e-4);
+  const Vec2 landing = StageTableRow(5).nextTarget;
+  ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > landing.y - 0.01f; }, 4));
+  EXPECT_NEAR(t.Get("next").Position().x, landing.x, 1e-4);
   EXPECT_FALSE(t.BeltRuns());
   EXPECT_EQ(t.Counter(), 0);
 
@@ -279,6 +357,178 @@ TEST(Stage5, OnlyAPotatoStrictlyInsideTheIntakeIsTaken) {
   EXPECT_NE(p1.Position(), waiting);
 }
 
+// At each moment the stage waits for the child, what the child must see or touch lies whole in
+// the 16:9 design area round the camera, so on every screen; what waits off stage lies beyond
+// the widest and the tallest screen. The camera stands at its start for the first two moments
+// and at the slicer for the others.
+TEST(Stage5, AtEachWaitWhatMattersIsInTheDesignAreaAndWhatWaitsIsOutOfSight) {
+  Stage5 t;
+  struct Moment {
+    const char* name;
+    std::function<void()> reach;
+    std::vector<const char*> shown;    // what the child must see or touch
+    std::vector<const char*> waiting;  // what waits off stage
+  } moments[] = {
+      {"peeling",
+       [&] { ASSERT_TRUE(t.PeelerReady()); },
+       {"cutter", "Arrow1", "p1", "p2", "p3", "p4", "p5", "p6", "Down"},
+       {"next"}},
+      {"lowering",
+       [&] {
+         t.PeelAll();
+         ASSERT_TRUE(t.Until([&] { return t.Lit("Up"); }, 3));
+       },
+       {"Up", "Arrow2"},
+       {"next", "cutter"}},
+      {"feeding",
+       [&] {
+         for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("Up");
+         ASSERT_TRUE(t.Until([&] { return t.Potato(1).Get<s5_Drag2>() != nullptr; }, 10));
+       },
+       // The lowering button stays whole in view after the pan, on a 4:3 tablet too.
+       {"p1", "Arrow5", "elevator", "Down"},
+       {"next", "cutter", "pile2", "pile3", "pile4", "pile5", "pile6"}},
+      {"slicing",
+       [&] {
+         for (int k = 1; k <= 6; ++k) t.Feed(k);
+         ASSERT_TRUE(t.Until([&] { return t.Lit("button1"); }, 10));
+       },
+       {"button1", "Arrow4", "Down"},
+       {"next"}},
+      {"end",
+       [&] {
+         for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("button1");
+         ASSERT_TRUE(t.Until([&] { return t.NextHasLanded(); }, 10));
+       },
+       {"next", "cpt1", "cpt6", "crate", "Down"},
+       {}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    m.reach();
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const char* name : m.shown) {
+      EXPECT_GT(t.Alpha(name), 0) << name;
+      EXPECT_TRUE(Inside(t.Drawn(name), t.DesignArea())) << name;
+    }
+    for (const char* name : m.waiting) {
+      if (t.Alpha(name) <= 0) continue;
+      EXPECT_FALSE(Overlap(t.Drawn(name), t.Widest())) << name;
+      EXPECT_FALSE(Overlap(t.Drawn(name), t.Tallest())) << name;
+    }
+  }
+}
+
+// Lowered, the six stand in one place on the belt, where the step table puts them, but are
+// drawn apart, as a heap; each is drawn by itself again, breathing, once it may be pulled in.
+TEST(Stage5, TheLoweredPotatoesReadAsAHeap) {
+  Stage5 t;
+  t.PeelAll();
+  for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("Up");
+  ASSERT_TRUE(t.Until([&] { return std::abs(t.Potato(1).Position().y - kBeltY) < 1e-4f; }, 3));
+  std::vector<Vec3> drawnAt;
+  for (int k = 1; k <= 6; ++k) {
+    const std::string pile = Numbered("pile", k);
+    EXPECT_NEAR(t.Potato(k).Position().x, kLiftX, 1e-4) << k;
+    EXPECT_NEAR(t.Potato(k).Position().y, kBeltY, 1e-4) << k;
+    EXPECT_EQ(t.Alpha(Numbered("p", k).c_str()), 0) << k;
+    EXPECT_EQ(t.Alpha(pile.c_str()), 1) << k;
+    EXPECT_EQ(t.Get(pile.c_str()).parent(), &t.Potato(k));
+    EXPECT_EQ(t.Get(pile.c_str()).sprite->sprite, "cut") << k;
+    const Quad q = t.PictureOf(pile.c_str());
+    drawnAt.push_back({(MinX(q) + MaxX(q)) / 2, (MinY(q) + MaxY(q)) / 2, 0});
+  }
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b)
+      EXPECT_GT(Length(drawnAt[a] - drawnAt[b]), 0.3f) << "potatoes " << a + 1 << " and " << b + 1;
+  // Each rolls off the heap onto its own place at the intake, and is drawn there by itself.
+  for (int k = 1; k <= 6; ++k) {
+    ASSERT_TRUE(t.Until([&] { return t.Potato(k).Get<s5_Drag2>() != nullptr; }, 10)) << k;
+    EXPECT_EQ(t.Alpha(Numbered("p", k).c_str()), 1) << k;
+    EXPECT_EQ(t.Alpha(Numbered("pile", k).c_str()), 0) << k;
+    EXPECT_EQ(t.Get(Numbered("pile", k).c_str()).localPosition, (Vec3{})) << k;
+    EXPECT_EQ(TouchLookOf(t.Potato(k)), TouchLook::Live) << k;
+    t.Feed(k);
+  }
+}
+
+// The lowering button looks dead before its turn and live in it: "Down", its pressed look,
+// shows dimmed from the start, through the raising and peeling, between the taps and after the
+// last; "Up" replaces it, armed and breathing, only while a tap is awaited.
+TEST(Stage5, TheLoweringButtonLooksLiveOnlyInItsTurn) {
+  Stage5 t;
+  auto expectDead = [&](const char* when) {
+    EXPECT_EQ(t.Alpha("Down"), 1) << when;
+    EXPECT_EQ(t.Alpha("Up"), 0) << when;
+    EXPECT_EQ(TouchLookOf(t.Get("Down")), TouchLook::Dead) << when;
+    EXPECT_FALSE(t.Lit("Up")) << when;
+  };
+  expectDead("at the start");
+  ASSERT_TRUE(t.Until(
+      [&] {
+        expectDead("while the potatoes rise");
+        return t.PeelerHeld();
+      },
+      40));
+  t.PeelAll();
+  for (int tap = 1; tap <= 6; ++tap) {
+    ASSERT_TRUE(t.Until(
+        [&] {
+          if (!t.Lit("Up")) expectDead("before its turn");
+          return t.Lit("Up");
+        },
+        5));
+    EXPECT_EQ(t.Alpha("Up"), 1);
+    EXPECT_EQ(t.Alpha("Down"), 0);
+    EXPECT_EQ(TouchLookOf(t.Get("Up")), TouchLook::Live);
+    t.Tap("Up");
+    expectDead("just tapped");
+  }
+  t.Seconds(2);
+  expectDead("after the last tap");
+}
+
+// The end: the slices lie in view in front of the crate, nothing drawn over them; the Next
+// button lands clear of the slicer; and the confetti is in colour: a picture of several colours
+// of the stage's own, not the white built-in strip.
+TEST(Stage5, TheEndShowsTheSlicesTheNextButtonClearOfTheSlicerAndColouredConfetti) {
+  Stage5 t;
+  t.PeelAll();
+  for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("Up");
+  for (int k = 1; k <= 6; ++k) t.Feed(k);
+  for (int tap = 1; tap <= 6; ++tap) t.TapWhenLit("button1");
+  ASSERT_TRUE(t.Until([&] { return t.world.IsParticlesPlaying(t.Get("Line5")); }, 10));
+  ASSERT_TRUE(t.Until([&] { return t.NextHasLanded(); }, 3));
+  for (int k = 1; k <= 6; ++k) {
+    const std::string batch = Numbered("cpt", k);
+    EXPECT_EQ(t.Alpha(batch.c_str()), 1) << batch;
+    for (const std::string& over : t.CoveringPictures(batch.c_str()))
+      EXPECT_EQ(over.rfind("cpt", 0), 0u) << over << " covers " << batch;  // only later slices
+    EXPECT_TRUE(Overlap(t.Drawn(batch.c_str()), t.Drawn("crate"))) << batch << " is at the crate";
+  }
+  for (const char* machine : {"slicer", "An1", "hopperFront", "button1"})
+    EXPECT_FALSE(Overlap(t.Drawn("next"), RectOf(t.PictureOf(machine)))) << machine;
+
+  const ParticleEmitter& confetti = *t.Get("Line5").particles;
+  std::string collection, sprite, error;
+  ASSERT_TRUE(SplitSpriteShape(confetti.shape, collection, sprite)) << confetti.shape;
+  EXPECT_EQ(collection, "stage5");
+  CollectionStore store(t.world.assetRoot);
+  std::ifstream art(store.FindArt(collection, sprite, error));
+  ASSERT_TRUE(art) << error;
+  std::stringstream text;
+  text << art.rdbuf();
+  std::set<std::string> colours;
+  const std::string svg = text.str();
+  for (std::size_t at = svg.find("=\"#"); at != std::string::npos; at = svg.find("=\"#", at + 1))
+    colours.insert(svg.substr(at + 3, 6));
+  colours.erase("FFFFFF");
+  colours.erase("3B2A33");  // the ink of the outlines
+  EXPECT_GE(colours.size(), 4u);
+  for (float c : {confetti.startColor.r, confetti.startColor.g, confetti.startColor.b})
+    EXPECT_EQ(c, 1) << "the picture's colours shown as they are";
+}
+
 TEST(Stage5, TheDriverPlaysItFromAScript) {
   const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage5.log";
   RunResult r = RunSpudworks(std::string("--headless --scene 6 --log '") + log + "' --script '" +
@@ -286,7 +536,7 @@ TEST(Stage5, TheDriverPlaysItFromAScript) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(
       r.out.find(
-          R"("name":"next","scene":"stage5","active":true,"tag":"Untagged","position":[7.5,-0.22,0.0])"),
+          R"("name":"next","scene":"stage5","active":true,"tag":"Untagged","position":[9.6,1.0,0.0])"),
       std::string::npos)
       << r.out;
   std::ifstream in(log);

@@ -19,10 +19,14 @@ struct Box {
 bool Inside(const Box& in, const Box& out) {
   return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
 }
-// What the camera at x 5 shows on a 4:3 tablet, the narrowest screen, and on a 20:9 phone, the
-// widest.
-const Box kTablet{1, -3, 9, 3};
-const Box kWidest{5 - 3.0f * 20 / 9, -3, 5 + 3.0f * 20 / 9, 3};
+// What the camera at x 5 shows: the 16:9 design area that every screen holds, the widest screen
+// (21:9) and the tallest (4:3).
+const Box kDesign{5 - 3.0f * 16 / 9, -3, 5 + 3.0f * 16 / 9, 3};
+const Box kWidest{5 - 3.0f * 7 / 3, -3, 5 + 3.0f * 7 / 3, 3};
+const Box kTallest{5 - 3.0f * 16 / 9, -4, 5 + 3.0f * 16 / 9, 4};
+bool Overlap(const Box& a, const Box& b) {
+  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
 
 struct Stage6Scene : GameWorld {
   Stage6Scene() { EXPECT_TRUE(world.LoadSceneNow(7)); }
@@ -36,21 +40,27 @@ struct Stage6Scene : GameWorld {
   int Order(const std::string& name) { return Get(name.c_str()).sprite->sortingOrder; }
 };
 
-// The camera stands where the whole stage is in view, the Next button's landing place too.
+// The camera stands where the whole stage is in the design area, the Next button's landing
+// place too; the pulsing Next button lands clear of both dispensers and the buttons.
 TEST(Stage6Scene, TheButtonsArrowsAndNextLandingAreOnEveryScreen) {
   Stage6Scene t;
   EXPECT_EQ(t.Get("StageCamera").Position().x, 5);
   for (const char* name : {"flavour", "spice", "Arrow1", "Arrow2", "flavourbox", "spicebox"})
-    EXPECT_TRUE(Inside(t.SpriteBox(name), kTablet)) << name;
+    EXPECT_TRUE(Inside(t.SpriteBox(name), kDesign)) << name;
   for (auto [button, arrow] : {std::pair{"flavour", "Arrow1"}, std::pair{"spice", "Arrow2"}}) {
     const Box b = t.SpriteBox(button), a = t.SpriteBox(arrow);
     EXPECT_NEAR((a.minX + a.maxX) / 2, (b.minX + b.maxX) / 2, 1e-4) << arrow;
     EXPECT_GT(a.minY, b.maxY - 0.1f) << arrow;
     EXPECT_EQ(t.Get(arrow).sprite->color.a, 0) << arrow;
   }
-  EXPECT_LT(t.SpriteBox("next").maxY, -3);
-  t.Get("next").SetPosition({8.27f, 0.25f, 0});
-  EXPECT_TRUE(Inside(t.SpriteBox("next"), kTablet));
+  EXPECT_LT(t.SpriteBox("next").maxY, kTallest.minY);
+  const Vec2 landing = StageTableRow(6).nextTarget;
+  t.Get("next").SetPosition({landing.x, landing.y, 0});
+  t.Get("next").localScale = {1.1f, 1.1f, 1};
+  EXPECT_TRUE(Inside(t.SpriteBox("next"), kDesign));
+  for (const char* machine :
+       {"spicebox", "flavourbox", "spice", "flavour", "spicepost", "flavourpost", "crate"})
+    EXPECT_FALSE(Overlap(t.SpriteBox("next"), t.SpriteBox(machine))) << machine;
 }
 
 // The batches wait beyond the widest screen's left edge; each portion waits small inside its

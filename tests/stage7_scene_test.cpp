@@ -27,7 +27,7 @@ struct Stage7Scene : GameWorld {
 TEST(Stage7Scene, TheCatchZoneMeetsTheOilAndTheFunnelOnlyWhereItShould) {
   Stage7Scene t;
   const Quad oil = t.BoxOf("oil"), funnel = t.BoxOf("FunelCollider");
-  for (float y = 4.6f; y >= -1.87f; y -= 0.05f) {
+  for (float y = t.Get("colander").Position().y; y >= -1.87f; y -= 0.05f) {
     t.Get("colander").SetPosition({-1.48f, y, 0});
     EXPECT_FALSE(Overlaps(t.BoxOf("ColanderCollider"), oil)) << y;
     EXPECT_FALSE(Overlaps(t.BoxOf("ColanderCollider"), funnel)) << y;
@@ -72,7 +72,8 @@ TEST(Stage7Scene, TheComputedPlacesFallWhereThePicturesAre) {
 }
 
 // What the steps only ever show starts hidden; what they only ever hide starts shown; the
-// Next button waits below the screen and the colander above it.
+// Next button waits below the tallest screen (4:3, 4 units above and below the camera) and the
+// colander above it.
 TEST(Stage7Scene, StartingLooks) {
   Stage7Scene t;
   auto alpha = [&](const std::string& name) { return t.Get(name.c_str()).sprite->color.a; };
@@ -85,8 +86,8 @@ TEST(Stage7Scene, StartingLooks) {
   EXPECT_EQ(alpha("Up"), 1);
   EXPECT_TRUE(t.Get("ColanderCollider").collider->trigger);
   EXPECT_EQ(t.Get("ColanderCollider").parent(), &t.Get("colander"));
-  EXPECT_LT(t.Get("next").Position().y + 0.65f, -3);
-  EXPECT_GT(t.Get("colander").Position().y - 0.65f, 3);
+  EXPECT_LT(t.Get("next").Position().y + 0.65f, -4);
+  EXPECT_GT(t.Get("colander").Position().y - 0.65f, 4);
 }
 
 }  // namespace

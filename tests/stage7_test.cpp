@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/animation.hpp"
@@ -12,6 +13,26 @@ namespace spud {
 namespace {
 
 constexpr Vec3 kColanderRest{-1.48f, -1.87f, 0};
+
+// A world rectangle.
+struct Rect {
+  float minX, minY, maxX, maxY;
+};
+Rect RectOf(const Quad& q) {
+  return {MinX(q), MinY(q), MaxX(q), MaxY(q)};
+}
+bool Inside(const Rect& in, const Rect& out) {
+  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
+}
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+// The rectangle grown about its centre by `f`.
+Rect Grown(const Rect& r, float f) {
+  const float cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
+  const float w = (r.maxX - r.minX) * f / 2, h = (r.maxY - r.minY) * f / 2;
+  return {cx - w, cy - h, cx + w, cy + h};
+}
 
 struct Stage7 : GameWorld {
   Stage7() {
@@ -52,6 +73,31 @@ struct Stage7 : GameWorld {
   void ExpectNoErrors() {
     for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
   }
+  // What the camera shows where it stands now, in multiples of its halfHeight: the 16:9
+  // design area that every screen holds, the widest screen (21:9) and the tallest (4:3).
+  Rect View(float halfWidth, float halfHeight) {
+    GameObject& camera = Get("StageCamera");
+    const Vec3 c = camera.Position();
+    const float hh = camera.camera->halfHeight;
+    return {c.x - hh * halfWidth, c.y - hh * halfHeight, c.x + hh * halfWidth,
+            c.y + hh * halfHeight};
+  }
+  Rect DesignArea() { return View(16.0f / 9, 1); }
+  Rect Widest() { return View(7.0f / 3, 1); }
+  Rect Tallest() { return View(16.0f / 9, 4.0f / 3); }
+  // The picture as drawn at its largest: what answers a touch breathes by 4 %, the Next button
+  // pulses to 1.1 of its size.
+  Rect Drawn(const char* name) {
+    const Rect r = RectOf(PictureOf(name));
+    if (std::string(name) == "next") return Grown(r, 1.1f / std::abs(Get(name).localScale.x));
+    return Grown(r, 1.04f);
+  }
+  bool NextHasLanded() {
+    const Vec2 landing = StageTableRow(7).nextTarget;
+    const Vec3 at = Get("next").Position();
+    return std::abs(at.x - landing.x) < 1e-4f && std::abs(at.y - landing.y) < 1e-4f &&
+           world.tweens().Count(Get("next"), TweenKind::Move) == 0;
+  }
 };
 
 const char* const kOilLine = " Colander  And Bowl  Collision  ";
@@ -85,7 +131,7 @@ TEST(Stage7, AChildFriesScoopsPoursAndPacksToTheNextButton) {
     t.WaitAndTap(packet.c_str(), 3);
     EXPECT_EQ(t.Get(packet.c_str()).sprite->sprite, "pack") << n;
   }
-  ASSERT_TRUE(t.Until([&] { return t.Get("next").Position().y > -1.36f; }, 6));
+  ASSERT_TRUE(t.Until([&] { return t.NextHasLanded(); }, 6));
 
   EXPECT_EQ(t.Said(), (std::vector<std::string>{kOilLine, kFunnelLine, StageTableRow(7).endLog}));
   t.ExpectNoErrors();
@@ -97,7 +143,7 @@ TEST(Stage7, AChildFriesScoopsPoursAndPacksToTheNextButton) {
   EXPECT_FALSE(t.Runs("belt2"));
   for (int n = 1; n <= 4; ++n) {
     GameObject& packet = t.Get(Numbered("open", n).c_str());
-    EXPECT_NEAR(packet.Position().x, 10.5f, 1e-4) << n;
+    EXPECT_NEAR(packet.Position().x, 9.05f, 1e-4) << n;
     EXPECT_NEAR(packet.Position().y, -1.636f, 1e-4) << n;
     GameObject& portion = t.Get(Numbered("ss", n).c_str());
     EXPECT_EQ(portion.parent(), &packet) << n;
@@ -255,6 +301,115 @@ TEST(Stage7, PacketsAreArmedOneAtATimeAndStrayTapsDoNothing) {
   t.ExpectNoErrors();
 }
 
+// At each moment the stage waits for the child, and at the start and the end, what the child
+// must see or touch lies whole in the 16:9 design area round the camera, so on every screen;
+// what waits off stage lies beyond the widest and the tallest screen; the kitchen fills the
+// widest screen. The crate at the end of the packing belt stands whole in view after the last
+// pan, in front of the packets that rode into it.
+TEST(Stage7, AtEveryCameraPlaceWhatMattersIsInViewAndWhatWaitsIsOutOfSight) {
+  Stage7 t;
+  struct Moment {
+    const char* name;
+    std::function<void()> reach;
+    std::vector<const char*> shown;    // what the child must see or touch
+    std::vector<const char*> waiting;  // what waits off stage
+  } moments[] = {
+      {"frying", [&] { t.Frames(1); }, {"fryer_front", "cpt1"}, {"colander", "next"}},
+      {"colander",
+       [&] { t.WaitForColander(); },
+       {"colander", "Arrow1", "fryer_back", "funnel_back"},
+       {"next"}},
+      {"release",
+       [&] {
+         t.CarryTo("oil");
+         t.CarryTo("FunelCollider");
+         ASSERT_TRUE(t.Until([&] { return t.Armed("Up"); }, 12));
+       },
+       {"Up", "Arrow2", "open1", "hopper", "crate"},
+       {"next", "colander"}},
+      {"packet",
+       [&] {
+         t.Tap("Up");
+         ASSERT_TRUE(t.Until([&] { return t.Armed("open1"); }, 3));
+       },
+       {"open1", "Arrow3", "Up", "crate"},
+       {"next", "colander"}},
+      {"end",
+       [&] {
+         t.Tap("open1");
+         for (int n = 2; n <= 4; ++n) {
+           t.WaitAndTap("Up", 5);
+           t.WaitAndTap(Numbered("open", n).c_str(), 3);
+         }
+         ASSERT_TRUE(t.Until([&] { return t.NextHasLanded(); }, 8));
+       },
+       {"next", "crate"},
+       {"colander"}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    m.reach();
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const char* name : m.shown) {
+      EXPECT_GT(t.Alpha(name), 0) << name;
+      EXPECT_TRUE(Inside(t.Drawn(name), t.DesignArea())) << name;
+    }
+    for (const char* name : m.waiting) {
+      if (t.Alpha(name) <= 0) continue;
+      EXPECT_FALSE(Overlap(t.Drawn(name), t.Widest())) << name;
+      EXPECT_FALSE(Overlap(t.Drawn(name), t.Tallest())) << name;
+    }
+    const Rect wide = t.Widest(), kitchen = RectOf(t.PictureOf("kitchen"));
+    EXPECT_LE(kitchen.minX, wide.minX);
+    EXPECT_GE(kitchen.maxX, wide.maxX);
+  }
+  const Rect crate = RectOf(t.PictureOf("crate"));
+  EXPECT_FALSE(Overlap(t.Drawn("next"), crate));
+  for (int n = 1; n <= 4; ++n) {
+    const std::string packet = Numbered("open", n);
+    EXPECT_TRUE(Inside(RectOf(t.PictureOf(packet.c_str())), crate)) << packet;
+    EXPECT_GT(t.Get("crate").sprite->sortingOrder, t.Get(packet.c_str()).sprite->sortingOrder);
+  }
+}
+
+// The release button looks dead from each packet on until it may be pressed again: shown again
+// once the chips are in, but disarmed and so dimmed, while the child seals the packet, while the
+// packet rides off, and after the last one; "Down", its pressed look, is never live.
+TEST(Stage7, TheReleaseButtonLooksDeadAfterEachPacketUntilItMayBePressedAgain) {
+  Stage7 t;
+  t.WaitForColander();
+  t.CarryTo("oil");
+  t.CarryTo("FunelCollider");
+  auto expectDead = [&](const std::string& when) {
+    EXPECT_FALSE(t.Armed("Up")) << when;
+    EXPECT_EQ(TouchLookOf(t.Get("Up")), TouchLook::Dead) << when;
+    EXPECT_EQ(TouchLookOf(t.Get("Down")), TouchLook::Dead) << when;
+  };
+  for (int n = 1; n <= 4; ++n) {
+    const std::string packet = Numbered("open", n);
+    t.WaitAndTap("Up", n == 1 ? 12 : 5);
+    ASSERT_TRUE(t.Until([&] { return t.Armed(packet.c_str()); }, 3)) << n;
+    EXPECT_EQ(t.Alpha("Up"), 1) << n;
+    expectDead("packet " + std::to_string(n) + " filled");
+    t.Tap(packet.c_str());
+    const bool last = n == 4;
+    ASSERT_EQ(t.Until(
+                  [&] {
+                    if (t.Armed("Up")) return true;
+                    expectDead("packet " + std::to_string(n) + " sealed");
+                    return false;
+                  },
+                  last ? 5 : 4),
+              !last)
+        << n;
+    if (!last) {
+      EXPECT_EQ(TouchLookOf(t.Get("Up")), TouchLook::Live);
+    }
+  }
+  EXPECT_EQ(t.Alpha("Up"), 1);
+  expectDead("the end");
+}
+
 TEST(Stage7, TheDriverPlaysItFromAScript) {
   const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "_stage7.log";
   RunResult r = RunSpudworks(std::string("--headless --scene 8 --log '") + log + "' --script '" +
@@ -262,7 +417,7 @@ TEST(Stage7, TheDriverPlaysItFromAScript) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(
       r.out.find(
-          R"("name":"next","scene":"stage7","active":true,"tag":"Untagged","position":[8.32,-1.35,0.0])"),
+          R"("name":"next","scene":"stage7","active":true,"tag":"Untagged","position":[9.05,0.7,0.0])"),
       std::string::npos)
       << r.out;
   std::ifstream in(log);

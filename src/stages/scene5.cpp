@@ -10,6 +10,18 @@ constexpr float kBeltY = -2.223f;  // the potatoes' height on the belt
 TweenSpec Linear(float time, float delay) {
   return {.time = time, .delay = delay, .ease = Ease::Linear};
 }
+
+// Lowered, all six potatoes stand in one place on the belt at the foot of the lift. There each
+// is drawn by its child picture "pile" N, at its own place on a heap left of the lift: potato 6,
+// down first, at the bottom next to the lift, potato 1 on top. Offsets from the potato's place;
+// the whole heap lies beyond the left edge of the widest screen once the camera has panned to
+// the slicer.
+constexpr Vec2 kOnPile[kPotatoes] = {{-1.105f, 0.72f}, {-1.405f, 0.36f}, {-0.805f, 0.36f},
+                                     {-1.705f, 0},     {-1.105f, 0},     {-0.505f, 0}};
+
+TweenSpec LinearLocal(float time, float delay) {
+  return {.time = time, .delay = delay, .ease = Ease::Linear, .local = true};
+}
 }  // namespace
 
 void scene5::Describe(ClassBuilder<scene5>& c) {
@@ -37,6 +49,7 @@ void scene5::Describe(ClassBuilder<scene5>& c) {
       .needsNumbered("peel", 1, kPotatoes, kSprite)
       .needsNumbered("cp", 1, kPotatoes)
       .needsNumbered("cpt", 1, kPotatoes)
+      .needsNumbered("pile", 1, kPotatoes, kSprite)
       .needs("cutter", kSprite | kCollider)
       .needs("CutterCollider", kCollider, {}, "CutterCollider")
       .needsTap("Up", "UpBtn")
@@ -120,8 +133,16 @@ void scene5::UpBtn() {
 
 void scene5::PotatoDown() {
   // The top potato rose first and comes down last.
-  Move(Numbered("p", kPotatoes + 1 - counter), {.x = kLiftX, .y = kBeltY}, Linear(0.7f, 0.1f),
-       "UpButtonTrue");
+  const int k = kPotatoes + 1 - counter;
+  Move(Numbered("p", k), {.x = kLiftX, .y = kBeltY}, Linear(0.7f, 0.1f), "UpButtonTrue");
+  RollOntoPile(k);
+}
+
+void scene5::RollOntoPile(int k) {
+  const std::string pile = Numbered("pile", k);
+  Hide(Numbered("p", k));
+  Show(pile);
+  Move(pile, {.x = kOnPile[k - 1].x, .y = kOnPile[k - 1].y}, LinearLocal(0.7f, 0.1f));
 }
 
 // ---- Feeding the slicer ----
@@ -134,10 +155,14 @@ void scene5::PotatoMoveRight() {
   if (!NextPass("ButtonTrue1", true)) return;
   PlayDefaultClip("belt");
   Move(Numbered("p", counter), {.x = 1, .y = kBeltY}, Linear(0.7f, 0.1f), "PotatoDrag");
+  // Its picture rolls off the heap with it and comes to rest on the potato's own place.
+  Move(Numbered("pile", counter), {.x = 0, .y = 0}, LinearLocal(0.7f, 0.1f));
 }
 
 void scene5::PotatoDrag() {
   const std::string potato = Numbered("p", counter);
+  Hide(Numbered("pile", counter));
+  Show(potato);
   Show("Arrow5");
   AttachByClass(potato, "s5_Drag2");
   EnableCollider(potato, true);

@@ -48,6 +48,8 @@ class scene5 : public StageController {
   // The top of every loop: the next pass, or (past the sixth) counter back to 0 and `then`
   // after 0.5 s, the belt stopped where `stopBelt`. True while a pass is to be handled.
   bool NextPass(const char* then, bool stopBelt);
+  // Potato k, lowered, is drawn by its heap picture, which rolls aside to its place on the heap.
+  void RollOntoPile(int k);
 };
 
 }  // namespace spud

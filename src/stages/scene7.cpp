@@ -186,7 +186,8 @@ void scene7::OpenBtn() {
 
 void scene7::PackedOut() {
   PlayDefaultClip("belt");
-  Move(Pass("open"), {.x = 10.5f, .y = -1.636f}, {.time = 2, .delay = 0.1f, .ease = Ease::Linear},
+  // Into the crate at the end of the belt, which stands whole in view on every screen.
+  Move(Pass("open"), {.x = 9.05f, .y = -1.636f}, {.time = 2, .delay = 0.1f, .ease = Ease::Linear},
        "UpButtonTrue");
 }
 
