@@ -1,6 +1,9 @@
 #include "app/driver.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -8,12 +11,14 @@
 
 #include "ads/ad_sdks.hpp"
 #include "ads/sandbox_ads.hpp"
+#include "app/monkey.hpp"
 #include "app/script.hpp"
 #include "engine/art.hpp"
 #include "engine/display.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "engine/sdl/audio_sdl.hpp"
+#include "engine/sdl/main_loop.hpp"
 #include "engine/world.hpp"
 
 #ifndef SPUD_ASSET_DIR
@@ -24,16 +29,18 @@ namespace spud {
 
 const char* Usage() {
   return "usage: spudworks [--headless] [--scene N|NAME] [--script FILE] [--seconds S]\n"
-         "                 [--log FILE] [--seed N] [--offline] [--check-scenes]\n"
+         "                 [--monkey SEED] [--log FILE] [--seed N] [--offline] [--check-scenes]\n"
          "                 [--screenshot FILE] [--size WxH] [--assets DIR] [--help]\n"
          "\n"
          "  --headless       no window and no sound; fixed 1/60 s frames as fast as possible\n"
          "                   (needs --script or --seconds)\n"
-         "  --scene N|NAME   start at this build index or scene name instead of 0\n"
+         "  --scene N|NAME   start at this build index (0 to 1000) or scene name instead of 0\n"
          "  --script FILE    play a script of pointer input; the run ends with it\n"
-         "  --seconds S      end after S seconds of game time\n"
+         "  --seconds S      end after S seconds of game time (0 to 86400)\n"
+         "  --monkey SEED    random play from this seed (0 to 4294967295) until --seconds run\n"
+         "                   out; the same seed plays the same game headless\n"
          "  --log FILE       write every debug-log line to FILE\n"
-         "  --seed N         seed of the random numbers\n"
+         "  --seed N         seed of the random numbers (0 to 4294967295)\n"
          "  --offline        the device has no network\n"
          "  --check-scenes   check every scene of the build and its scene contract, then exit\n"
          "  --screenshot F   save the last frame as a PNG file\n"
@@ -42,23 +49,37 @@ const char* Usage() {
          "  --assets DIR     the asset folder (default: the one of the build)\n"
          "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n"
          "\n"
-         "Options with a value may also be written --option=VALUE.\n";
+         "Options with a value may also be written --option=VALUE.\n"
+         "Exit codes: 0 a normal end, 1 a failing script line, 2 a bad command line, file or\n"
+         "scene, 130 or 143 stopped by SIGINT or SIGTERM.\n";
 }
 
 namespace {
 
+// Whether strtod takes the whole text as a number. Start reads --scene so; SceneOk lets only
+// whole build indices in range through, so that the conversion there is always sound.
 bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end && *end == '\0';
 }
 
-std::string ReadFile(const std::string& path, bool& ok) {
-  std::ifstream in(path);
-  ok = static_cast<bool>(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// A seed: a whole number from 0 to 4294967295 in plain decimal.
+bool ParseSeed(const std::string& text, std::uint32_t& out) {
+  double d = 0;
+  if (!ReadDecimal(text, d) || d < 0 || d > 4294967295.0 || d != std::floor(d)) return false;
+  out = static_cast<std::uint32_t>(d);
+  return true;
+}
+
+// --scene: a build index in decimal digits (0 to kMaxSceneIndex) or a scene name; a name may
+// not read as any other kind of number, nor be empty.
+bool SceneOk(const std::string& v) {
+  if (v.empty()) return false;
+  if (v.find_first_not_of("0123456789") == std::string::npos)
+    return v.size() <= 4 && std::stoi(v) <= Options::kMaxSceneIndex;
+  double d = 0;
+  return !ParseNumber(v, d);
 }
 
 int CheckScenes(const std::string& assets, const BuildList& build, const Registry& registry,
@@ -136,6 +157,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.help = true;
     else if (a == "--scene") {
       if (!value(o.scene)) return false;
+      if (!SceneOk(o.scene)) {
+        error =
+            "--scene needs a build index from 0 to 1000 or a scene name, not \"" + o.scene + "\"";
+        return false;
+      }
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--log") {
@@ -152,20 +178,24 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
     } else if (a == "--seconds") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.seconds) || o.seconds < 0) {
-        error = "--seconds needs a number of seconds, not \"" + v + "\"";
+      if (!ReadDecimal(v, o.seconds) || o.seconds < 0 || o.seconds > Options::kMaxSeconds) {
+        error = "--seconds needs a number of seconds from 0 to 86400, not \"" + v + "\"";
         return false;
       }
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      double d = 0;
-      if (!ParseNumber(v, d) || d < 0 || d > 4294967295.0 ||
-          d != static_cast<double>(static_cast<std::uint32_t>(d))) {
+      if (!ParseSeed(v, o.seed)) {
         error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
         return false;
       }
-      o.seed = static_cast<std::uint32_t>(d);
       o.seedSet = true;
+    } else if (a == "--monkey") {
+      if (!value(v)) return false;
+      if (!ParseSeed(v, o.monkey)) {
+        error = "--monkey needs a seed, a whole number from 0 to 4294967295, not \"" + v + "\"";
+        return false;
+      }
+      o.monkeySet = true;
     } else if (a.rfind("--ads-", 0) == 0) {
       if (!ParseAdOption(a, o.ads, error)) return false;
     } else {
@@ -175,6 +205,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   }
   if (o.headless && o.script.empty() && o.seconds < 0 && !o.checkScenes) {
     error = "--headless needs --script or --seconds";
+    return false;
+  }
+  if (o.monkeySet && !o.script.empty()) {
+    error = "--monkey and --script do not go together";
+    return false;
+  }
+  if (o.monkeySet && o.seconds < 0) {
+    error = "--monkey needs --seconds";
     return false;
   }
   return true;
@@ -194,6 +232,7 @@ struct Session::Parts {
   BuildList build;
   Script script;
   bool scripted = false;
+  std::unique_ptr<Monkey> monkey;
   Log log;
   std::ofstream logFile;
   Random random;
@@ -255,10 +294,9 @@ int Session::Parts::Start() {
   }
   scripted = !o.script.empty();
   if (scripted) {
-    bool ok = false;
-    const std::string text = ReadFile(o.script, ok);
-    if (!ok) {
-      err << "--script: cannot read \"" << o.script << "\"\n";
+    std::string text;
+    if (!Script::ReadFile(o.script, text, error)) {
+      err << "--script: " << error << "\n";
       return 2;
     }
     if (!Script::Parse(text, script, error)) {
@@ -279,7 +317,12 @@ int Session::Parts::Start() {
   log.AddSink([this](const LogLine& line) {
     if (line.level == LogLevel::Error) err << FormatLogLine(line) << "\n";
   });
-  random.Seed(o.seedSet ? o.seed : static_cast<std::uint32_t>(std::random_device{}()));
+  // A monkey run without --seed takes the monkey's seed for the game too, so that the seed alone
+  // gives the same run again.
+  random.Seed(o.seedSet     ? o.seed
+              : o.monkeySet ? o.monkey
+                            : static_cast<std::uint32_t>(std::random_device{}()));
+  if (o.monkeySet) monkey = std::make_unique<Monkey>(o.monkey);
   platform.SetNetworkReachable(!o.offline);
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
   ads = std::make_unique<AdSandbox>(o.ads, log, platform);
@@ -320,9 +363,16 @@ int Session::Parts::Start() {
 }
 
 bool Session::Parts::Frame() {
+  if (StopSignal() != 0) return false;
   if (opt.seconds >= 0 && world->clock().gameTime + 1e-9 >= opt.seconds) return false;
   if (display && !opt.headless && !display->PollEvents(*world)) return false;
   if (scripted && !script.Tick(*world)) return false;
+  if (monkey) {
+    // What the monkey opens through a rate button is recorded, never sent to the system's
+    // browser (the window hooks the platform as it polls).
+    platform.onOpenUrl = nullptr;
+    monkey->Tick(*world);
+  }
   if (opt.headless) {
     const double dt = 1.0 / 60.0;
     world->Frame(static_cast<float>(dt), static_cast<float>(dt));
@@ -352,9 +402,24 @@ void Session::Parts::OpenSound() {
 }
 
 int Session::Parts::Finish() {
+  if (logFile.is_open()) logFile.flush();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", world->clock().gameTime);
+  if (monkey) {
+    // What to quote when a seed is to be run again, and whether the game cut the play short.
+    out << "monkey " << opt.monkey << ": " << monkey->gestures() << " gestures in " << seconds
+        << " s of game time" << (platform.quitRequested() ? ", until the game quit" : "") << "\n";
+  }
   if (!script.error().empty()) {
     err << script.error() << "\n";
     return 1;
+  }
+  if (const int signal = StopSignal(); signal != 0) {
+    err << "spudworks: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " at "
+        << seconds << " s of game time\n";
+    err.flush();
+    out.flush();
+    return 128 + signal;
   }
   if (!opt.screenshot.empty()) {
     if (!display) {
@@ -374,6 +439,7 @@ int Session::Parts::Finish() {
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
   Session session(options, out, err);
   if (const int code = session.Start(); code >= 0) return code;
+  CatchStopSignals();
   while (session.Frame()) {
   }
   return session.Finish();

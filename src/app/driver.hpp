@@ -15,13 +15,20 @@ class World;
 
 // What the command line asks for.
 struct Options {
+  // The longest run --seconds asks for: a day of game time.
+  static constexpr double kMaxSeconds = 86400;
+  // The highest build index --scene takes as a number (a build holds no more).
+  static constexpr int kMaxSceneIndex = 1000;
+
   bool headless = false;
   std::string scene;    // build index or scene name; empty: 0
   std::string script;   // script file
-  double seconds = -1;  // game seconds to run; < 0: no limit
+  double seconds = -1;  // game seconds to run, at most kMaxSeconds; < 0: no limit
   std::string log;      // debug-log file
   std::uint32_t seed = 0;
   bool seedSet = false;
+  std::uint32_t monkey = 0;  // the monkey's seed (--monkey)
+  bool monkeySet = false;
   bool offline = false;
   AdSandboxSettings ads;  // the sandbox ad networks (--ads-...)
   bool checkScenes = false;
@@ -53,10 +60,12 @@ class Session {
   // Sets the run up and loads the first scene: -1 when frames are to follow, otherwise the exit
   // code of a run that is already over (--help, --check-scenes, a bad file).
   int Start();
-  // One frame: input, the world's step, drawing. False once the run has ended.
+  // One frame: input, the world's step, drawing. False once the run has ended, and from the
+  // first frame after SIGINT or SIGTERM (see CatchStopSignals).
   bool Frame();
   // After the last frame: the screenshot, the script's verdict; returns the exit code: 0 at a
-  // normal end, 1 for a failing script, 2 for a scene that failed its check.
+  // normal end, 1 for a failing script, 2 for a scene that failed its check, 128 + the signal
+  // number for a run stopped by SIGINT (130) or SIGTERM (143). The log file is flushed.
   int Finish();
 
   // The world of a started run (null before Start).

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -14,11 +17,35 @@ namespace spud {
 
 namespace {
 
+// Whether a word is written as a plain decimal number: [+-] digits [. digits] [e [+-] digits],
+// with at least one digit before the exponent. Anything else is a name.
 bool IsNumber(const std::string& s) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end && *end == '\0';
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < n && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
+double NumberOf(const std::string& s) {
+  double d = 0;
+  ReadDecimal(s, d);
+  return d;
 }
 
 // How many words a point takes at args[at]: a name (1) or two numbers (2); 0 if neither.
@@ -28,10 +55,17 @@ std::size_t PointWords(const std::vector<std::string>& a, std::size_t at) {
   return 1;
 }
 
+// Whether a word is a number below zero (a negative duration is malformed, not out of range).
+bool Negative(const std::string& s) {
+  double d = 0;
+  return ReadDecimal(s, d) && d < 0;
+}
+
 // Checks the shape "[over S]" starting at `at`; true when the rest is empty or well formed.
+// (A negative S is malformed; one too long is out of range, see RangeError.)
 bool OverOk(const std::vector<std::string>& a, std::size_t at) {
   if (at == a.size()) return true;
-  return at + 2 == a.size() && a[at] == "over" && IsNumber(a[at + 1]) && std::stod(a[at + 1]) >= 0;
+  return at + 2 == a.size() && a[at] == "over" && IsNumber(a[at + 1]) && !Negative(a[at + 1]);
 }
 
 std::string Syntax(const std::string& verb) {
@@ -48,23 +82,42 @@ std::string Syntax(const std::string& verb) {
 bool WellFormed(const Script::Command& c) {
   const auto& a = c.args;
   const std::string& v = c.verb;
-  if (v == "wait") return a.size() == 1 && IsNumber(a[0]) && std::stod(a[0]) >= 0;
+  if (v == "wait") return a.size() == 1 && IsNumber(a[0]) && !Negative(a[0]);
   if (v == "release" || v == "back" || v == "scene") return a.empty();
   if (v == "press") return PointWords(a, 0) && PointWords(a, 0) == a.size();
   if (v == "move") return PointWords(a, 0) && OverOk(a, PointWords(a, 0));
-  if (v == "tap" || v == "dump" || v == "screenshot") return a.size() == 1;
+  if (v == "tap") return a.size() == 1 && !IsNumber(a[0]);
+  if (v == "dump" || v == "screenshot") return a.size() == 1;
   if (v == "drag") {
     if (a.size() < 3 || IsNumber(a[0]) || a[1] != "to") return false;
     std::size_t at = 2, w = PointWords(a, at);
     if (!w) return false;
     at += w;
     if (at < a.size() && a[at] == "by") {
-      if (at + 2 >= a.size() + 0 || !IsNumber(a[at + 1]) || !IsNumber(a[at + 2])) return false;
+      if (at + 2 >= a.size() || !IsNumber(a[at + 1]) || !IsNumber(a[at + 2])) return false;
       at += 3;
     }
     return OverOk(a, at);
   }
   return false;
+}
+
+// For a well-formed command: what is wrong with its numbers (empty when nothing is). Seconds
+// lie in [0, kMaxSeconds], coordinates and offsets in [-kMaxCoordinate, kMaxCoordinate].
+std::string RangeError(const Script::Command& c) {
+  const auto& a = c.args;
+  if (c.verb == "dump" || c.verb == "screenshot") return {};
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!IsNumber(a[i])) continue;
+    double d = 0;
+    const bool finite = ReadDecimal(a[i], d);
+    const bool seconds = c.verb == "wait" || (i > 0 && a[i - 1] == "over");
+    if (seconds && !(finite && d >= 0 && d <= Script::kMaxSeconds))
+      return "seconds must be from 0 to 3600, not \"" + a[i] + "\"";
+    if (!seconds && !(finite && std::fabs(d) <= Script::kMaxCoordinate))
+      return "coordinates must be from -10000 to 10000 world units, not \"" + a[i] + "\"";
+  }
+  return {};
 }
 
 // Numbers rounded to 5 decimals, so that 0.6f prints as 0.6.
@@ -102,6 +155,10 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
       error = "script line " + std::to_string(number) + ": expected \"" + Syntax(c.verb) + "\"";
       return false;
     }
+    if (const std::string range = RangeError(c); !range.empty()) {
+      error = "script line " + std::to_string(number) + ": " + range;
+      return false;
+    }
     s.commands_.push_back(std::move(c));
   }
   out.commands_ = std::move(s.commands_);
@@ -109,23 +166,67 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
   return true;
 }
 
+bool Script::ReadFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "cannot read \"" + path + "\"";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "\"" + path + "\" is not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read \"" + path + "\"";
+    return false;
+  }
+  // Read at most one byte past the bound, so that a file that grows meanwhile is caught too.
+  std::string buffer(kMaxFileBytes + 1, '\0');
+  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  if (in.bad()) {
+    error = "cannot read \"" + path + "\"";
+    return false;
+  }
+  if (got > kMaxFileBytes) {
+    error = "\"" + path + "\" is larger than 1 MiB";
+    return false;
+  }
+  buffer.resize(got);
+  text = std::move(buffer);
+  return true;
+}
+
+bool ReadDecimal(const std::string& text, double& out) {
+  if (!IsNumber(text)) return false;
+  // The grammar is strtod's decimal form; in the "C" locale it reads all of it.
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(d)) return false;
+  out = d;
+  return true;
+}
+
 bool Script::Fail(const Command& c, const std::string& what) {
   error_ = "script line " + std::to_string(c.line) + ": " + what;
-  frames_.clear();
+  feed_.Clear();
   next_ = commands_.size();
   return false;
 }
 
-float Script::Seconds(const Command& c, std::size_t at, float fallback) {
+double Script::Seconds(const Command& c, std::size_t at, double fallback) {
   for (std::size_t i = at; i + 1 < c.args.size(); ++i)
-    if (c.args[i] == "over") return std::stof(c.args[i + 1]);
+    if (c.args[i] == "over") return NumberOf(c.args[i + 1]);
   return fallback;
 }
 
 // The world point a command names at args[at]: two numbers, or an object (LocateObject).
 bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point) {
   if (IsNumber(c.args[at])) {
-    point = {std::stof(c.args[at]), std::stof(c.args[at + 1]), 0};
+    point = {static_cast<float>(NumberOf(c.args[at])), static_cast<float>(NumberOf(c.args[at + 1])),
+             0};
     at += 2;
     return true;
   }
@@ -136,15 +237,21 @@ bool Script::Point(World& world, const Command& c, std::size_t& at, Vec3& point)
 }
 
 bool LocateObject(World& world, const std::string& name, Vec3& point) {
-  GameObject* o = world.FindQuiet(name);
+  const GameObject* o = world.FindQuiet(name);
   if (!o) return false;
+  point = TouchPoint(world, *o);
+  return true;
+}
+
+Vec3 TouchPoint(const World& world, const GameObject& object) {
+  const GameObject* o = &object;
+  Vec3 point;
   if (o->uiButton || o->fillImage || (o->text && o->text->screenSpace)) {
     const ScreenRect r = UiToScreen(o->uiButton    ? o->uiButton->rect
                                     : o->fillImage ? o->fillImage->rect
                                                    : o->text->rect,
                                     world.screenSize);
-    point = world.ScreenToWorld({r.x + r.w / 2, r.y + r.h / 2});
-    return true;
+    return world.ScreenToWorld({r.x + r.w / 2, r.y + r.h / 2});
   }
   if (o->collider) {
     const BoxCollider& b = *o->collider;
@@ -153,41 +260,27 @@ bool LocateObject(World& world, const std::string& name, Vec3& point) {
     point = o->Position();
   }
   point.z = 0;
-  return true;
+  return point;
 }
 
 bool Script::Start(World& world, const Command& c) {
   const auto& a = c.args;
   const std::string& v = c.verb;
-  Pointer& pointer = world.pointer();
-  auto screen = [&world](Vec3 p) { return world.WorldToScreen(p); };
-  // Queues a straight move from the pointer's place at that frame to `to`, one step a frame.
-  auto queueMove = [this](Vec3 to, float seconds, double dt) {
-    const int n = std::max(1, static_cast<int>(std::lround(seconds / dt)));
-    auto from = std::make_shared<Vec3>();
-    for (int i = 1; i <= n; ++i)
-      frames_.push_back([from, to, i, n](World& w) {
-        if (i == 1) *from = w.pointer().WorldPosition(w);
-        const float t = static_cast<float>(i) / static_cast<float>(n);
-        w.pointer().MoveTo(w.WorldToScreen(*from + (to - *from) * t));
-      });
-  };
-  const double dt = 1.0 / 60.0;
   if (v == "wait") {
-    waitUntil_ = world.clock().gameTime + std::stod(a[0]);
+    waitUntil_ = world.clock().gameTime + NumberOf(a[0]);
   } else if (v == "press" || v == "tap") {
     std::size_t at = 0;
     Vec3 p;
     if (!Point(world, c, at, p)) return false;
-    frames_.push_back([&pointer, s = screen(p)](World&) { pointer.Press(s); });
-    if (v == "tap") frames_.push_back([&pointer](World&) { pointer.Release(); });
+    feed_.Press(p);
+    if (v == "tap") feed_.Release();
   } else if (v == "move") {
     std::size_t at = 0;
     Vec3 p;
     if (!Point(world, c, at, p)) return false;
-    queueMove(p, Seconds(c, at, 0.25f), dt);
+    feed_.Move(p, Seconds(c, at, 0.25));
   } else if (v == "release") {
-    frames_.push_back([&pointer](World&) { pointer.Release(); });
+    feed_.Release();
   } else if (v == "drag") {
     std::size_t at = 0;
     Vec3 from, to;
@@ -195,12 +288,13 @@ bool Script::Start(World& world, const Command& c) {
     at = 2;
     if (!Point(world, c, at, to)) return false;
     if (at < a.size() && a[at] == "by")
-      to = to + Vec3{std::stof(a[at + 1]), std::stof(a[at + 2]), 0};
-    frames_.push_back([&pointer, s = screen(from)](World&) { pointer.Press(s); });
-    queueMove(to, Seconds(c, at, 0.5f), dt);
-    frames_.push_back([&pointer](World&) { pointer.Release(); });
+      to = to + Vec3{static_cast<float>(NumberOf(a[at + 1])),
+                     static_cast<float>(NumberOf(a[at + 2])), 0};
+    feed_.Press(from);
+    feed_.Move(to, Seconds(c, at, 0.5));
+    feed_.Release();
   } else if (v == "back") {
-    frames_.push_back([&pointer](World&) { pointer.Back(); });
+    feed_.Back();
   } else if (v == "dump") {
     if (!world.FindQuiet(a[0]))
       return Fail(c, "no object \"" + a[0] + "\" in scene \"" + world.sceneName() + "\"");
@@ -220,12 +314,7 @@ bool Script::Start(World& world, const Command& c) {
 bool Script::Tick(World& world) {
   while (true) {
     if (!error_.empty()) return false;
-    if (!frames_.empty()) {
-      auto action = std::move(frames_.front());
-      frames_.pop_front();
-      action(world);
-      return true;
-    }
+    if (feed_.Feed(world)) return true;
     if (waitUntil_ >= 0) {
       if (world.clock().gameTime + 1e-6 < waitUntil_) return true;
       waitUntil_ = -1;

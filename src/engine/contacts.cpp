@@ -1,6 +1,7 @@
 #include "engine/contacts.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <unordered_set>
@@ -63,8 +64,11 @@ float SignedArea2(const Quad& q) {
   return s;
 }
 
+// An outline with a corner that is not a finite number (NaN or infinite) has no area: it
+// touches nothing and holds no point.
 bool HasArea(const Quad& q) {
-  return std::fabs(SignedArea2(q)) / 2 >= kMinArea;
+  const float area = std::fabs(SignedArea2(q)) / 2;
+  return std::isfinite(area) && area >= kMinArea;
 }
 
 bool Overlaps(const Quad& a, const Quad& b) {
@@ -75,11 +79,12 @@ bool Overlaps(const Quad& a, const Quad& b) {
 }
 
 bool Contains(const Quad& q, Vec2 point) {
-  const float area = SignedArea2(q);
-  if (std::fabs(area) / 2 < kMinArea) return false;
-  const float sign = area > 0 ? 1.0f : -1.0f;
+  // A point that is not a finite number lies nowhere; written so that any NaN on the way
+  // answers no.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !HasArea(q)) return false;
+  const float sign = SignedArea2(q) > 0 ? 1.0f : -1.0f;
   for (int i = 0; i < 4; ++i)
-    if (Cross(q.p[(i + 1) % 4] - q.p[i], point - q.p[i]) * sign < 0) return false;
+    if (!(Cross(q.p[(i + 1) % 4] - q.p[i], point - q.p[i]) * sign >= 0)) return false;
   return true;
 }
 

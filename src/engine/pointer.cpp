@@ -1,5 +1,6 @@
 #include "engine/pointer.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -178,6 +179,8 @@ GameObject* Pointer::held() const {
 }
 
 GameObject* Pointer::TargetAt(const World& world, Vec2 screen) const {
+  // A point that is not a finite number (a NaN or infinite one) is over nothing.
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y)) return nullptr;
   // UI buttons lie in front of the whole world; the later one in scene order is in front.
   GameObject* ui = nullptr;
   for (auto& o : world.objects())

@@ -1,8 +1,11 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/animation.hpp"
 #include "engine/art.hpp"
@@ -23,38 +26,108 @@ int BuildList::IndexOf(std::string_view name) const {
 }
 
 bool LoadBuildList(const std::string& path, BuildList& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  // Bounds: the file is a regular file of at most 1 MiB; build indices run from 0 to 1000; a
+  // scene has at most 16 aliases; names, aliases and file paths are 1 to 255 characters long.
+  constexpr std::uintmax_t kMaxBytes = 1 << 20;
+  constexpr std::uint64_t kMaxIndex = 1000;
+  constexpr std::size_t kMaxAliases = 16, kMaxText = 255;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
     error = path + ": cannot be read";
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!std::filesystem::is_regular_file(status)) {
+    error = path + ": not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in && !in.eof()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(in.gcount()) > kMaxBytes) {
+    error = path + ": larger than 1 MiB";
+    return false;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     error = path + ": expected an object with an array \"scenes\"";
     return false;
   }
+  for (auto& [key, value] : j.items())
+    if (key != "scenes" && key != "//") {
+      error = path + ": unknown key \"" + key + "\"";
+      return false;
+    }
+  if (j["scenes"].empty()) {
+    error = path + ": \"scenes\" lists no scene";
+    return false;
+  }
+  auto goodText = [&](const nlohmann::json& v) {
+    return v.is_string() && !v.get_ref<const std::string&>().empty() &&
+           v.get_ref<const std::string&>().size() <= kMaxText;
+  };
   BuildList b;
+  std::set<std::string> names;  // names and aliases so far
   for (auto& s : j["scenes"]) {
-    if (!s.is_object() || !s.contains("file") || !s["file"].is_string() || !s.contains("name") ||
-        !s["name"].is_string()) {
-      error = path + ": scene " + std::to_string(b.files.size()) + " needs \"file\" and \"name\"";
+    const std::string at = path + ": scene " + std::to_string(b.files.size());
+    if (!s.is_object() || !s.contains("file") || !goodText(s["file"]) || !s.contains("name") ||
+        !goodText(s["name"])) {
+      error = at + " needs \"file\" and \"name\" (text of 1 to 255 characters)";
       return false;
     }
+    const std::string name = s["name"].get<std::string>();
+    const std::string scene = path + ": scene \"" + name + "\"";
+    for (auto& [key, value] : s.items())
+      if (key != "index" && key != "file" && key != "name" && key != "aliases" && key != "//") {
+        error = scene + ": unknown key \"" + key + "\"";
+        return false;
+      }
     // "index" places a scene at its build index; the indices between stay empty.
-    const int index = s.contains("index") && s["index"].is_number_integer()
-                          ? s["index"].get<int>()
-                          : static_cast<int>(b.files.size());
-    if (index < static_cast<int>(b.files.size()) || index > 1000) {
-      error = path + ": scene \"" + s["name"].get<std::string>() + "\": bad or repeated index";
+    std::size_t index = b.files.size();
+    if (s.contains("index")) {
+      const nlohmann::json& i = s["index"];
+      if (!i.is_number_unsigned() || i.get<std::uint64_t>() > kMaxIndex) {
+        error = scene + ": \"index\" must be a whole number from 0 to 1000";
+        return false;
+      }
+      index = static_cast<std::size_t>(i.get<std::uint64_t>());
+    }
+    if (index < b.files.size() || index > kMaxIndex) {
+      error = scene + ": bad or repeated index";
       return false;
     }
+    std::vector<std::string> aliases;
+    if (s.contains("aliases")) {
+      const nlohmann::json& list = s["aliases"];
+      if (!list.is_array() || list.size() > kMaxAliases) {
+        error = scene + ": \"aliases\" must be an array of at most 16 names";
+        return false;
+      }
+      for (auto& a : list) {
+        if (!goodText(a)) {
+          error = scene + ": \"aliases\" must hold names of 1 to 255 characters";
+          return false;
+        }
+        aliases.push_back(a.get<std::string>());
+      }
+    }
+    std::vector<std::string> all = aliases;
+    all.insert(all.begin(), name);
+    for (const std::string& n : all)
+      if (!names.insert(n).second) {
+        error = scene + ": the name \"" + n + "\" is already taken";
+        return false;
+      }
     b.files.resize(index + 1);
     b.names.resize(index + 1);
     b.files[index] = s["file"].get<std::string>();
-    b.names[index] = s["name"].get<std::string>();
-    if (s.contains("aliases"))
-      for (auto& a : s["aliases"])
-        if (a.is_string()) b.aliases.emplace_back(a.get<std::string>(), index);
+    b.names[index] = name;
+    for (const std::string& a : aliases) b.aliases.emplace_back(a, static_cast<int>(index));
   }
   out = std::move(b);
   return true;

@@ -2,6 +2,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <csignal>
 #endif
 
 namespace spud {
@@ -44,12 +46,48 @@ int RunFrames(std::function<bool()> frame, std::function<int()> end) {
   return 0;
 }
 
+void CatchStopSignals() {}
+
+int StopSignal() {
+  return 0;
+}
+
 #else
 
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+bool gCatching = false;
+
+void NoteStopSignal(int signal) {
+  if (gStopSignal == 0) gStopSignal = signal;
+}
+
+}  // namespace
+
 int RunFrames(std::function<bool()> frame, std::function<int()> end) {
+  CatchStopSignals();
   while (frame()) {
   }
   return end();
+}
+
+void CatchStopSignals() {
+  if (gCatching) return;
+  gCatching = true;
+  // One shot: the handler gives way to the default action after its first signal. This also
+  // replaces the handlers a display library may have installed, which would only queue a quit
+  // event that a headless run never reads.
+  struct sigaction action {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignal() {
+  return gStopSignal;
 }
 
 #endif

@@ -1,0 +1,95 @@
+// The one way the driver's players (scripts, the monkey) put input into the game: gestures in
+// world units, queued and fed to the world's pointer one action a frame. Header-only, so that
+// every player of the driver shares it without a library of its own.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+
+#include "engine/math.hpp"
+#include "engine/pointer.hpp"
+#include "engine/world.hpp"
+
+namespace spud {
+
+// Queued pointer actions. Each press, release, back press and move step takes one frame; a
+// move is kept as one entry and works out its steps as it goes, so a long move costs no memory.
+// Points are world units, taken to the screen through the main camera when their frame comes.
+class InputFeed {
+ public:
+  // Steps per second of game time that moves are cut into (the headless frame rate).
+  static constexpr double kStepsPerSecond = 60;
+  // The most frames one move or idle span may take: an hour at kStepsPerSecond.
+  static constexpr std::int64_t kMaxSteps = 3600 * 60;
+
+  // Puts the pointer down at `at`.
+  void Press(Vec3 at) { queue_.push_back({Action::Press, at}); }
+  // Moves the pointer in a straight line to `to`, from where it is when the move begins, one
+  // step a frame over `seconds` (at least one step, at most kMaxSteps).
+  void Move(Vec3 to, double seconds) {
+    queue_.push_back({Action::Move, to, StepsFor(seconds / (1.0 / kStepsPerSecond))});
+  }
+  // Lifts the pointer.
+  void Release() { queue_.push_back({Action::Release, {}}); }
+  // Presses and releases the back key.
+  void Back() { queue_.push_back({Action::Back, {}}); }
+  // Lets frames pass with no input (at least one, at most kMaxSteps).
+  void Idle(std::int64_t frames) {
+    queue_.push_back({Action::Idle, {}, StepsFor(static_cast<double>(frames))});
+  }
+
+  // Feeds the action of the coming frame to the pointer; false when none is queued.
+  bool Feed(World& world) {
+    if (queue_.empty()) return false;
+    Action& a = queue_.front();
+    Pointer& pointer = world.pointer();
+    ++a.done;
+    switch (a.kind) {
+      case Action::Press:
+        pointer.Press(world.WorldToScreen(a.to));
+        break;
+      case Action::Move: {
+        if (a.done == 1) a.from = pointer.WorldPosition(world);
+        const float t = static_cast<float>(a.done) / static_cast<float>(a.steps);
+        pointer.MoveTo(world.WorldToScreen(a.from + (a.to - a.from) * t));
+        break;
+      }
+      case Action::Release:
+        pointer.Release();
+        break;
+      case Action::Back:
+        pointer.Back();
+        break;
+      case Action::Idle:
+        break;
+    }
+    if (a.done >= a.steps) queue_.pop_front();
+    return true;
+  }
+  // Whether nothing is queued.
+  bool idle() const { return queue_.empty(); }
+  // Drops everything queued.
+  void Clear() { queue_.clear(); }
+
+ private:
+  struct Action {
+    enum Kind { Press, Move, Release, Back, Idle } kind;
+    Vec3 to;
+    std::int64_t steps = 1;  // frames the action takes
+    std::int64_t done = 0;   // frames of it already fed
+    Vec3 from;               // a move's start, taken at its first step
+  };
+
+  // Whole steps for a span: at least one, at most kMaxSteps; what is not a number counts as one.
+  static std::int64_t StepsFor(double steps) {
+    const double whole = std::round(steps);
+    if (!(whole >= 1)) return 1;
+    if (whole >= static_cast<double>(kMaxSteps)) return kMaxSteps;
+    return static_cast<std::int64_t>(whole);
+  }
+
+  std::deque<Action> queue_;
+};
+
+}  // namespace spud
