@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors (the desktop game and
-# the browser game) and runs the whole test suite through ctest, the browser test included.
+# the browser game) and runs the whole test suite through ctest, the browser test included,
+# then the fuzz targets for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh debug
@@ -8,3 +9,4 @@ jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --build --preset debug -j "$jobs"
 scripts/web.sh
 SPUD_WEB_REQUIRED=1 ctest --preset debug -j "$jobs"
+scripts/fuzz.sh build && ctest --preset fuzz  # each fuzz target fuzzed for 20 s (docs/fuzzing.md)

@@ -3,6 +3,7 @@
 // ~/.local/share/spudworks/consent.json, in the browser the page's IndexedDB).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ class Log;
 
 class ConsentStore {
  public:
+  // A kept answer is some 40 bytes; a file larger than this is not read at all.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
   // The default file, consent.json in the user's data folder; empty when there is none.
   static std::string DefaultPath();
 
@@ -21,9 +25,11 @@ class ConsentStore {
   ConsentStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {}
 
   // The answer kept from an earlier run (Obtained or Refused); none when there is no file,
-  // or when it is broken, which writes one log line.
+  // or when there is something else in its place (a folder, a FIFO, a link, a file that is too
+  // large, cannot be read or holds no answer), which writes one log line.
   std::optional<ConsentStatus> Load() const;
-  // Keeps the answer (Obtained or Refused); a file that cannot be written writes one log line.
+  // Keeps the answer (Obtained or Refused) in a file readable by the user alone, replaced as a
+  // whole; a file that cannot be written writes one log line.
   void Save(ConsentStatus answer) const;
   const std::string& path() const { return path_; }
 
