@@ -1,6 +1,5 @@
 // Inputs that the fuzz targets (fuzz/*_fuzz.cpp) found to break a reader, kept as cases so that
-// a fix stays fixed. A case whose fault is still open is disabled (gtest lists it as such) and
-// says where the fault is.
+// a fix stays fixed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,11 +20,9 @@ void PrintTo(const ScriptInput& c, std::ostream* os) {
 class ScriptFuzzCase : public ::testing::TestWithParam<ScriptInput> {};
 
 // Script::Parse must take the text or refuse it with a "script line N: ..." error; it must not
-// raise. Open fault in src/app/script.cpp: IsNumber checks a word with strtod, which takes an
-// out-of-range number and stops at a NUL byte, and WellFormed then reads it with std::stod,
-// which raises std::out_of_range or std::invalid_argument for the same word, so the game ends
-// on an uncaught exception for `--script` with such a line.
-TEST_P(ScriptFuzzCase, DISABLED_ParsesOrRefusesWithoutRaising) {
+// raise. (Its numbers were once checked with one reader and read with another, which raised
+// for out-of-range words and for a word starting with a NUL byte.)
+TEST_P(ScriptFuzzCase, ParsesOrRefusesWithoutRaising) {
   Script script;
   std::string error;
   bool ok = false;
