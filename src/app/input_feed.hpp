@@ -24,19 +24,19 @@ class InputFeed {
   static constexpr std::int64_t kMaxSteps = 3600 * 60;
 
   // Puts the pointer down at `at`.
-  void Press(Vec3 at) { queue_.push_back({Action::Press, at}); }
+  void Press(Vec3 at) { queue_.push_back({Action::kPress, at}); }
   // Moves the pointer in a straight line to `to`, from where it is when the move begins, one
   // step a frame over `seconds` (at least one step, at most kMaxSteps).
   void Move(Vec3 to, double seconds) {
-    queue_.push_back({Action::Move, to, StepsFor(seconds / (1.0 / kStepsPerSecond))});
+    queue_.push_back({Action::kMove, to, StepsFor(seconds / (1.0 / kStepsPerSecond))});
   }
   // Lifts the pointer.
-  void Release() { queue_.push_back({Action::Release, {}}); }
+  void Release() { queue_.push_back({Action::kRelease, {}}); }
   // Presses and releases the back key.
-  void Back() { queue_.push_back({Action::Back, {}}); }
+  void Back() { queue_.push_back({Action::kBack, {}}); }
   // Lets frames pass with no input (at least one, at most kMaxSteps).
   void Idle(std::int64_t frames) {
-    queue_.push_back({Action::Idle, {}, StepsFor(static_cast<double>(frames))});
+    queue_.push_back({Action::kIdle, {}, StepsFor(static_cast<double>(frames))});
   }
 
   // Feeds the action of the coming frame to the pointer; false when none is queued.
@@ -46,22 +46,22 @@ class InputFeed {
     Pointer& pointer = world.pointer();
     ++a.done;
     switch (a.kind) {
-      case Action::Press:
+      case Action::kPress:
         pointer.Press(world.WorldToScreen(a.to));
         break;
-      case Action::Move: {
+      case Action::kMove: {
         if (a.done == 1) a.from = pointer.WorldPosition(world);
         const float t = static_cast<float>(a.done) / static_cast<float>(a.steps);
         pointer.MoveTo(world.WorldToScreen(a.from + (a.to - a.from) * t));
         break;
       }
-      case Action::Release:
+      case Action::kRelease:
         pointer.Release();
         break;
-      case Action::Back:
+      case Action::kBack:
         pointer.Back();
         break;
-      case Action::Idle:
+      case Action::kIdle:
         break;
     }
     if (a.done >= a.steps) queue_.pop_front();
@@ -74,7 +74,7 @@ class InputFeed {
 
  private:
   struct Action {
-    enum Kind { Press, Move, Release, Back, Idle } kind;
+    enum Kind { kPress, kMove, kRelease, kBack, kIdle } kind;
     Vec3 to;
     std::int64_t steps = 1;  // frames the action takes
     std::int64_t done = 0;   // frames of it already fed
