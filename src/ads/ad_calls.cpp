@@ -34,7 +34,8 @@ void AdCalls::Describe(ClassBuilder<AdCalls>& c) {
       .field("_bannerPosition2", &AdCalls::_bannerPosition2)
       .field("TestAds", &AdCalls::TestAds)
       .field("TwoBanners", &AdCalls::TwoBanners)
-      .field("_consentController", &AdCalls::_consentController);
+      .field("_consentController", &AdCalls::_consentController,
+             {.behaviour = "ConsentController"});
   // Public operations, for scene buttons.
   c.step("ShowAppOpenAd", &AdCalls::ShowAppOpenAd)
       .step("showBigBanner", &AdCalls::showBigBanner)

@@ -7,8 +7,8 @@
 namespace spud {
 
 void ConsentController::Describe(ClassBuilder<ConsentController>& c) {
-  c.field("noAdsObject", &ConsentController::noAdsObject)
-      .field("noAdsStep", &ConsentController::noAdsStep);
+  c.objectName("noAdsObject", &ConsentController::noAdsObject)
+      .stepName("noAdsStep", &ConsentController::noAdsStep, "noAdsObject");
 }
 
 void ConsentController::GatherConsent(ConsentCallback done) {

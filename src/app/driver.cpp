@@ -89,10 +89,8 @@ int CheckScenes(const std::string& assets, const BuildList& build, const Registr
     if (build.files[i].empty()) continue;
     SceneData data;
     std::vector<std::string> errors;
-    if (ParseSceneFile(assets + "/" + build.files[i], registry, data, errors)) {
-      CheckSceneContract(data, registry, errors);
-      CheckSceneArt(data, assets, errors);
-    }
+    // The same checks as every scene load: what passes here starts, what fails never does.
+    CheckSceneFile(assets + "/" + build.files[i], registry, assets, data, errors);
     for (auto& e : errors) err << e << "\n";
     if (!errors.empty()) ++failed;
     out << (errors.empty() ? "ok     " : "FAILED ") << i << " " << build.names[i] << "\n";
@@ -432,6 +430,12 @@ int Session::Parts::Finish() {
       err << "--screenshot: " << e << "\n";
       return 2;
     }
+  }
+  // A scene that could not be loaded during the run fails it, though the game went on.
+  if (const int failed = world->sceneLoadFailures(); failed > 0) {
+    err << failed << (failed == 1 ? " scene load" : " scene loads")
+        << " failed during the run (see the error lines above)\n";
+    return 2;
   }
   return 0;
 }

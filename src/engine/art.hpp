@@ -2,6 +2,7 @@
 // every picture a scene names is there. Knows nothing of how pictures are drawn.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,18 @@ struct SpriteCollection {
   std::map<std::string, std::string> sprites;  // sprite name -> path relative to assets/art/
 };
 
-// Reads the collection NAME under `assetRoot`; false with `error` naming the file and the fault.
+// Bounds of a collection file (docs/art.md).
+inline constexpr std::size_t kMaxCollectionBytes = 1 << 20;  // the file's size
+inline constexpr std::size_t kMaxCollectionSprites = 4096;   // sprites of one collection
+inline constexpr std::size_t kMaxPlainName = 64;             // bytes of a collection name
+
+// Whether `name` is a plain name: 1 to kMaxPlainName letters, digits, '_', '-' and '.', not
+// starting with '.'. Collection names must be, and so must each segment of an art path.
+bool IsPlainName(const std::string& name);
+
+// Reads the collection NAME under `assetRoot`; false with `error` naming the file and the fault
+// (a name that is not plain, a missing or oversized file, bad JSON, a sprite name given twice,
+// an art path that is not inside the art folder). Never throws.
 bool LoadCollection(const std::string& assetRoot, const std::string& name, SpriteCollection& out,
                     std::string& error);
 

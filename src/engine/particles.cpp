@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene.hpp"
 #include "engine/world.hpp"
 
 namespace spud {
@@ -62,6 +63,9 @@ void Particles::PlayOnStart(World& world, std::size_t first) {
 }
 
 void Particles::Emit(GameObject& object, Emitter& e, int n) {
+  if (n <= 0 || live_ >= kMaxLive) return;
+  n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), kMaxLive - live_));
+  live_ += static_cast<std::size_t>(n);
   const ParticleEmitter& p = *object.particles;
   const Mat4 m = object.WorldMatrix();
   const Vec3 origin = m.TransformPoint({});
@@ -104,21 +108,22 @@ void Particles::Step(World& world, float dt) {
       q.position.y += q.velocity.y * dt;
       q.angle += q.spin * dt;
     }
-    e.live.erase(std::remove_if(e.live.begin(), e.live.end(),
-                                [](const Particle& q) { return q.age >= q.lifetime; }),
-                 e.live.end());
+    const auto dead = std::remove_if(e.live.begin(), e.live.end(),
+                                     [](const Particle& q) { return q.age >= q.lifetime; });
+    live_ -= static_cast<std::size_t>(e.live.end() - dead);
+    e.live.erase(dead, e.live.end());
 
     // Emit.
     if (e.burstDue) {
       e.burstDue = false;
-      Emit(*o, e, std::max(0, p.count));
+      Emit(*o, e, std::clamp(p.count, 0, kMaxParticleCount));
     }
     if (e.emitting) {
       const float step = std::min(dt, kMaxStep);
       float run = step;
       if (!p.loop && e.elapsed + step > p.duration) run = std::max(0.0f, p.duration - e.elapsed);
       e.elapsed += step;
-      e.owed += run * std::max(0, p.count);
+      e.owed += run * static_cast<float>(std::clamp(p.count, 0, kMaxParticleCount));
       const int n = static_cast<int>(e.owed);
       e.owed -= n;
       Emit(*o, e, n);
@@ -140,7 +145,10 @@ const std::vector<Particle>& Particles::LiveOf(const GameObject& object) const {
 }
 
 void Particles::OnObjectDestroyed(GameObject& object) {
-  emitters_.erase(object.id());
+  auto it = emitters_.find(object.id());
+  if (it == emitters_.end()) return;
+  live_ -= it->second.live.size();
+  emitters_.erase(it);
 }
 
 Color Particles::ColorOf(const ParticleEmitter& emitter, const Particle& p) {

@@ -4,6 +4,7 @@
 // numbers come from a generator of their own, so visual randomness never changes the game's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,10 @@ struct Particle {
 // The particles of every emitter of a world.
 class Particles {
  public:
+  // Live particles of a world at most: emitters emit no more while there are this many, so
+  // that bursts played again and again cannot pile up.
+  static constexpr std::size_t kMaxLive = 10000;
+
   explicit Particles(std::uint32_t seed = 20260u) : seed_(seed), state_(seed) {}
 
   // Starts the object's emitter: a burst emits all its particles in the next step, a stream
@@ -70,6 +75,7 @@ class Particles {
   std::uint32_t seed_;
   std::uint32_t state_;
   std::unordered_map<std::uint64_t, Emitter> emitters_;
+  std::size_t live_ = 0;  // particles of all emitters
 };
 
 }  // namespace spud

@@ -5,7 +5,7 @@ namespace spud {
 std::string ComponentNames(unsigned mask) {
   static const char* const kNames[] = {"sprite",    "collider",  "flatCollider", "sound",
                                        "particles", "tapButton", "uiButton",     "fillImage",
-                                       "camera",    "scroll",    "text",         "clips"};
+                                       "camera",    "scroll",    "text",         "defaultClip"};
   std::string out;
   for (unsigned i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
     if (mask & (1u << i)) out += (out.empty() ? "" : ", ") + std::string(kNames[i]);

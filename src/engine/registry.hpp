@@ -30,11 +30,25 @@ enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Object };
 // A value read from a scene file for one field.
 using FieldValue = std::variant<int, float, bool, std::string, Vec2, Vec3, GameObject*>;
 
+// What a scene must give a field beyond a value of its kind; checked with the scene contract.
+struct FieldRule {
+  unsigned components = 0;  // the object the field names carries these (ComponentFlag bits)
+  std::string behaviour;    // and a behaviour of this class (empty: any)
+  bool required = false;    // every scene that places the class sets the field
+};
+
+// What a string field's text stands for: plain text, the name of an object of the scene, or a
+// step of a behaviour on the object that another field of the class names.
+enum class FieldRole { Text, ObjectName, StepName };
+
 // A public field of a behaviour class.
 struct Field {
   std::string name;
   FieldKind kind;
   std::function<void(Behaviour&, const FieldValue&)> set;
+  FieldRule rule;
+  FieldRole role = FieldRole::Text;
+  std::string stepObjectField;  // StepName: the field that names the step's object
 };
 
 // Component kinds, as bit flags for scene contracts.
@@ -50,7 +64,7 @@ enum ComponentFlag : unsigned {
   kCamera = 1u << 8,
   kScroll = 1u << 9,
   kText = 1u << 10,
-  kClips = 1u << 11,  // a sprite with at least one animation clip
+  kClips = 1u << 11,  // a sprite with a default clip (one of its animation clips)
 };
 
 // Names of the component flags set in `mask`, joined by ", ".
@@ -91,12 +105,27 @@ class ClassBuilder {
         {std::move(name), [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
     return *this;
   }
-  // Registers a public field that a scene may set.
+  // Registers a public field that a scene may set, with what the scene must give it.
   template <class V>
-  ClassBuilder& field(std::string name, V T::*member) {
-    c_.fields.push_back({std::move(name), KindOf<V>(), [member](Behaviour& b, const FieldValue& v) {
+  ClassBuilder& field(std::string name, V T::*member, FieldRule rule = {}) {
+    c_.fields.push_back({std::move(name), KindOf<V>(),
+                         [member](Behaviour& b, const FieldValue& v) {
                            static_cast<T&>(b).*member = std::get<V>(v);
-                         }});
+                         },
+                         std::move(rule)});
+    return *this;
+  }
+  // A string field that holds the name of an object of the scene (checked like an object field).
+  ClassBuilder& objectName(std::string name, std::string T::*member, FieldRule rule = {}) {
+    field(std::move(name), member, std::move(rule));
+    c_.fields.back().role = FieldRole::ObjectName;
+    return *this;
+  }
+  // A string field that holds a step of a behaviour on the object named by `objectField`.
+  ClassBuilder& stepName(std::string name, std::string T::*member, std::string objectField) {
+    field(std::move(name), member);
+    c_.fields.back().role = FieldRole::StepName;
+    c_.fields.back().stepObjectField = std::move(objectField);
     return *this;
   }
   // Declares a named object the scene must hold.

@@ -30,7 +30,7 @@ bool LoadBuildList(const std::string& path, BuildList& out, std::string& error) 
   // scene has at most 16 aliases; names, aliases and file paths are 1 to 255 characters long.
   constexpr std::uintmax_t kMaxBytes = 1 << 20;
   constexpr std::uint64_t kMaxIndex = 1000;
-  constexpr std::size_t kMaxAliases = 16, kMaxText = 255;
+  constexpr std::size_t kMaxAliases = 16, kMaxName = 255;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
@@ -69,7 +69,7 @@ bool LoadBuildList(const std::string& path, BuildList& out, std::string& error) 
   }
   auto goodText = [&](const nlohmann::json& v) {
     return v.is_string() && !v.get_ref<const std::string&>().empty() &&
-           v.get_ref<const std::string&>().size() <= kMaxText;
+           v.get_ref<const std::string&>().size() <= kMaxName;
   };
   BuildList b;
   std::set<std::string> names;  // names and aliases so far
@@ -347,6 +347,7 @@ SequenceId World::StartSequence(Behaviour& owner, Sequence seq) {
 void World::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size()) ||
       build_.files[buildIndex].empty()) {
+    ++sceneLoadFailures_;
     log_->Error("Scene with build index " + std::to_string(buildIndex) +
                 " is not in the build; staying in \"" + sceneName_ + "\"");
     return;
@@ -357,6 +358,7 @@ void World::LoadScene(int buildIndex) {
 void World::LoadScene(std::string_view name) {
   const int index = build_.IndexOf(name);
   if (index < 0) {
+    ++sceneLoadFailures_;
     log_->Error("Scene \"" + std::string(name) + "\" is not in the build; staying in \"" +
                 sceneName_ + "\"");
     return;
@@ -367,13 +369,16 @@ void World::LoadScene(std::string_view name) {
 bool World::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size()) ||
       build_.files[buildIndex].empty()) {
+    ++sceneLoadFailures_;
     log_->Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
     return false;
   }
   SceneData data;
   std::vector<std::string> errors;
   const std::string path = assetRoot + "/" + build_.files[buildIndex];
-  if (!ParseSceneFile(path, *registry_, data, errors) || !CheckSceneArt(data, assetRoot, errors)) {
+  // The checks of --check-scenes, all of them: a scene that fails one never starts.
+  if (!CheckSceneFile(path, *registry_, assetRoot, data, errors)) {
+    ++sceneLoadFailures_;
     for (auto& e : errors) log_->Error(e);
     log_->Error("Scene \"" + build_.names[buildIndex] + "\" was not started");
     return false;
@@ -384,6 +389,7 @@ bool World::LoadSceneNow(int buildIndex) {
 }
 
 void World::ReplaceScene(const SceneData& scene, int buildIndex) {
+  previousScene_ = sceneIndex_;
   // End the current scene: every object not marked to survive, with its calls and tweens.
   for (auto& o : objects_) {
     GameObject* root = o.get();
@@ -411,7 +417,16 @@ void World::ApplySceneLoad() {
   if (pendingScene_ < 0) return;
   const int index = pendingScene_;
   pendingScene_ = -1;
-  LoadSceneNow(index);
+  if (LoadSceneNow(index)) return;
+  // The scene that asked may be a dead end now (the loading screen, whose bar has run out):
+  // the world goes back to the scene it was on before, afresh. That is the scene the player
+  // left, which started before; once back there, a second failure keeps it.
+  const int back = previousScene_;
+  if (back < 0 || back == index || back >= static_cast<int>(build_.files.size()) ||
+      build_.files[back].empty())
+    return;
+  log_->Error("Going back to scene \"" + build_.names[back] + "\"");
+  if (LoadSceneNow(back)) previousScene_ = -1;
 }
 
 // ---- Frames ----

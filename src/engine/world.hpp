@@ -150,13 +150,20 @@ class World {
   void SetBuild(BuildList build) { build_ = std::move(build); }
   const BuildList& build() const { return build_; }
   // Asks for the scene at that build index to replace the current one at the end of the
-  // frame. An index the build does not hold writes one error line and changes nothing.
+  // frame. An index the build does not hold writes one error line and changes nothing. A
+  // scene that then fails its checks writes its errors and is not started; the world goes
+  // back to the scene it was on before the current one, if there is one and it was not itself
+  // reached by going back, and otherwise keeps the current one.
   void LoadScene(int buildIndex);
   // The same by scene name.
   void LoadScene(std::string_view name);
-  // Loads a scene at once (used at launch and by tests); false with error lines on failure,
-  // in which case the current scene is kept.
+  // Loads a scene at once (used at launch and by tests) after every check of the scene file
+  // (CheckSceneFile); false with error lines on failure, in which case the current scene is
+  // kept.
   bool LoadSceneNow(int buildIndex);
+  // How many scene loads of this run have failed: indices and names not in the build, and
+  // scenes that failed their checks.
+  int sceneLoadFailures() const { return sceneLoadFailures_; }
   // Instantiates already-parsed scene data at once, replacing the current scene.
   void ReplaceScene(const SceneData& scene, int buildIndex);
   int sceneIndex() const { return sceneIndex_; }
@@ -232,6 +239,8 @@ class World {
   int sceneIndex_ = -1;
   std::string sceneName_;
   int pendingScene_ = -1;
+  int previousScene_ = -1;  // the build index of the scene before the current one
+  int sceneLoadFailures_ = 0;
 };
 
 template <class T>

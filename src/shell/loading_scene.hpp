@@ -10,7 +10,7 @@ namespace spud {
 class LoadingScene : public GameBehaviour {
  public:
   static void Describe(ClassBuilder<LoadingScene>& c) {
-    c.field("fillBar", &LoadingScene::fillBar)
+    c.field("fillBar", &LoadingScene::fillBar, {.components = kFillImage, .required = true})
         .field("loading", &LoadingScene::loading)
         .field("loadingAd", &LoadingScene::loadingAd)
         .step("ComplateLoading", &LoadingScene::ComplateLoading);
