@@ -405,8 +405,9 @@ int Session::Parts::Finish() {
   std::snprintf(seconds, sizeof seconds, "%.3f", world->clock().gameTime);
   if (monkey) {
     // What to quote when a seed is to be run again, and whether the game cut the play short.
-    out << "monkey " << opt.monkey << ": " << monkey->gestures() << " gestures in " << seconds
-        << " s of game time" << (platform.quitRequested() ? ", until the game quit" : "") << "\n";
+    out << "monkey " << opt.monkey << ": " << monkey->gestures() << " gestures ("
+        << monkey->events() << " input events) in " << seconds << " s of game time"
+        << (platform.quitRequested() ? ", until the game quit" : "") << "\n";
   }
   if (!script.error().empty()) {
     err << script.error() << "\n";

@@ -45,6 +45,7 @@ class InputFeed {
     Action& a = queue_.front();
     Pointer& pointer = world.pointer();
     ++a.done;
+    if (a.kind != Action::kIdle) ++events_;
     switch (a.kind) {
       case Action::kPress:
         pointer.Press(world.WorldToScreen(a.to));
@@ -69,6 +70,8 @@ class InputFeed {
   }
   // Whether nothing is queued.
   bool idle() const { return queue_.empty(); }
+  // How many pointer and back-key events it has fed.
+  std::uint64_t events() const { return events_; }
   // Drops everything queued.
   void Clear() { queue_.clear(); }
 
@@ -90,6 +93,7 @@ class InputFeed {
   }
 
   std::deque<Action> queue_;
+  std::uint64_t events_ = 0;
 };
 
 }  // namespace spud

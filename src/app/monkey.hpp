@@ -30,6 +30,8 @@ class Monkey {
   }
   // How many gestures it has begun.
   std::uint64_t gestures() const { return gestures_; }
+  // How many pointer and back-key events its gestures have made so far.
+  std::uint64_t events() const { return feed_.events(); }
 
  private:
   // A whole number in [0, n).
