@@ -20,6 +20,7 @@
 #include "engine/sdl/audio_sdl.hpp"
 #include "engine/sdl/main_loop.hpp"
 #include "engine/world.hpp"
+#include "shell/grownups.hpp"
 
 #ifndef SPUD_ASSET_DIR
 #define SPUD_ASSET_DIR "assets"
@@ -327,6 +328,7 @@ int Session::Parts::Start() {
   installedAds = std::make_unique<ScopedAdSdks>(*ads);
   world = std::make_unique<World>(registry, log, random, platform);
   ads->InterceptPointer(world->pointer());  // full-screen ads and forms block the game's pointer
+  SoundSettings::Install(*world);           // the grown-ups' music and sounds switches
   world->assetRoot = assets;
   world->SetBuild(build);
 

@@ -533,6 +533,7 @@ void World::PlaySound(GameObject& object) {
     log_->Error("Object \"" + object.name() + "\" has no sound source");
     return;
   }
+  if (soundGate_ && !soundGate_(object)) return;
   object.sound->playing = true;
   presenter_->OnSoundPlay(object);
 }

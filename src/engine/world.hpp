@@ -190,6 +190,9 @@ class World {
   // Plays or stops the sound source of an object.
   void PlaySound(GameObject& object);
   void StopSound(GameObject& object);
+  // Whether a sound source may play, as the game's sound settings say: a sound the gate refuses
+  // stays silent and does not count as playing. Null (the default) lets every sound play.
+  void SetSoundGate(std::function<bool(const GameObject&)> gate) { soundGate_ = std::move(gate); }
   // Plays or stops the particle emitter of an object.
   void PlayParticles(GameObject& object);
   void StopParticles(GameObject& object);
@@ -227,6 +230,7 @@ class World {
   std::unique_ptr<Particles> particles_;
   Presenter silent_;
   Presenter* presenter_ = &silent_;
+  std::function<bool(const GameObject&)> soundGate_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unordered_map<std::uint64_t, Behaviour*> live_;

@@ -1,6 +1,7 @@
 #include "shell/mainmenu.hpp"
 
 #include "engine/pointer.hpp"
+#include "shell/grownups.hpp"
 
 namespace spud {
 
@@ -17,6 +18,9 @@ void mainmenu::Describe(ClassBuilder<mainmenu>& c) {
       .step("no", &mainmenu::no)
       .step("PrivacyPolicy", &mainmenu::PrivacyPolicy)
       .step("CloseBtn", &mainmenu::CloseBtn)
+      .step("ToggleMusic", &mainmenu::ToggleMusic)
+      .step("ToggleSounds", &mainmenu::ToggleSounds)
+      .step("ChangeAdsAnswer", &mainmenu::ChangeAdsAnswer)
       .step("play", &mainmenu::play)
       .step("rate", &mainmenu::rate)
       .step("cd1", &mainmenu::cd1)
@@ -30,6 +34,8 @@ void mainmenu::Describe(ClassBuilder<mainmenu>& c) {
 // ---- Intro ----
 
 void mainmenu::OnStart() {
+  SoundSettings::Install(world());
+  PanelTexts();
   check = true;
   gm().exit = true;
   Invoke("step", 0.5f);
@@ -74,7 +80,9 @@ void mainmenu::exit1() {
 
 void mainmenu::OnUpdate(float) {
   ForceLandscape();
-  if (check && world().pointer().backReleased() && gm().exit) {
+  // A back key that closed the grown-ups' gate in this frame was the gate's.
+  if (check && world().pointer().backReleased() && gm().exit &&
+      GrownUpGate::closedFrame != world().clock().frame) {
     check = false;
     Move("pop", {.x = 0, .y = 0}, {.time = 1.5f, .ease = Ease::OutElastic});
     EnableButtons(false);
@@ -96,6 +104,12 @@ void mainmenu::no() {
 // ---- The privacy panel ----
 
 void mainmenu::PrivacyPolicy() {
+  ThroughGate([this] { ShowPanel(); });
+}
+
+void mainmenu::ShowPanel() {
+  PanelTexts();
+  if (GameObject* note = world().FindQuiet("policyNote")) note->text->text.clear();
   if (Policy) Policy->SetActive(true);
   if (CloseBtns) CloseBtns->SetActive(true);
   check = false;
@@ -118,7 +132,61 @@ void mainmenu::play() {
 }
 
 void mainmenu::rate() {
-  world().platform().OpenUrl(world().platform().storeUrl);
+  // The store page leaves the game: a grown-up opens it, through the gate.
+  ThroughGate([this] { world().platform().OpenUrl(world().platform().storeUrl); });
+}
+
+void mainmenu::ThroughGate(std::function<void()> passed) {
+  const bool wasChecking = check;
+  if (!GrownUpGate::Open(world(), std::move(passed), [this, wasChecking] {
+        EnableButtons(true);
+        check = wasChecking;
+      }))
+    return;
+  check = false;
+  EnableButtons(false);
+}
+
+// ---- The grown-ups' settings ----
+
+void mainmenu::ToggleMusic() {
+  SoundSettings& s = SoundSettings::Instance();
+  s.SetMusic(world(), !s.music());
+  PanelTexts();
+}
+
+void mainmenu::ToggleSounds() {
+  SoundSettings& s = SoundSettings::Instance();
+  s.SetSounds(world(), !s.sounds());
+  PanelTexts();
+}
+
+void mainmenu::ChangeAdsAnswer() {
+  // The ad manager shows the consent form again; the sandbox keeps the new answer, and the ads
+  // of this run were started with the old one.
+  if (Behaviour* ads = world().FindBehaviour("AdCalls"))
+    world().Call(ads->object(), "OpenPrivacyOptions");
+  else
+    LogError("The ads answer cannot be changed: no ad manager is running");
+  if (GameObject* note = world().FindQuiet("policyNote"))
+    note->text->text = GrownUpTexts::Of(world())["changeAdsNote"];
+}
+
+void mainmenu::PanelTexts() {
+  const GrownUpTexts& t = GrownUpTexts::Of(world());
+  const SoundSettings& s = SoundSettings::Instance();
+  auto set = [&](const char* name, const std::string& text) {
+    if (GameObject* o = world().FindQuiet(name)) {
+      if (o->text) o->text->text = text;
+      if (o->uiButton) o->uiButton->label = text;
+    }
+  };
+  set("policyTitle", t["panelTitle"]);
+  set("musicToggle", t[s.music() ? "musicOn" : "musicOff"]);
+  set("soundsToggle", t[s.sounds() ? "soundsOn" : "soundsOff"]);
+  set("adsAnswer", t["changeAds"]);
+  for (std::size_t i = 0; i < 7; ++i)
+    set(("policyLine" + std::to_string(i + 1)).c_str(), i < t.privacy.size() ? t.privacy[i] : "");
 }
 
 void mainmenu::EnableButtons(bool enabled) {

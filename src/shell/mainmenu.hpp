@@ -2,6 +2,8 @@
 // button flies in and keeps pulsing), then play, rate, the privacy panel and the exit dialog.
 #pragma once
 
+#include <functional>
+
 #include "engine/registry.hpp"
 #include "shell/game_behaviour.hpp"
 
@@ -27,9 +29,12 @@ class mainmenu : public GameBehaviour {
   // The exit dialog.
   void yes();
   void no();
-  // The privacy panel.
+  // The grown-ups' panel (privacy, music, sounds, the ads answer), behind the gate.
   void PrivacyPolicy();
   void CloseBtn();
+  void ToggleMusic();
+  void ToggleSounds();
+  void ChangeAdsAnswer();
   // Play and rate.
   void play();
   void rate();
@@ -40,6 +45,11 @@ class mainmenu : public GameBehaviour {
  private:
   // Enables or disables "play", "rate" and the privacy button together.
   void EnableButtons(bool enabled);
+  // Opens the gate with the menu's buttons and back key held; `passed` runs if it is passed.
+  void ThroughGate(std::function<void()> passed);
+  void ShowPanel();
+  // Writes the panel's words and the toggles' state.
+  void PanelTexts();
   bool check = true;  // the menu accepts the back key
 };
 

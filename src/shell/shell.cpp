@@ -1,5 +1,6 @@
 #include "shell/shell.hpp"
 
+#include "shell/grownups.hpp"
 #include "shell/loading_scene.hpp"
 #include "shell/mainmenu.hpp"
 #include "shell/startup.hpp"
@@ -12,6 +13,7 @@ void RegisterShell(Registry& r) {
   r.Add<Appoen>("Appoen");
   r.Add<LoadingScene>("LoadingScene");
   r.Add<mainmenu>("mainmenu");
+  r.Add<GrownUpGate>("GrownUpGate");
 }
 
 }  // namespace spud

@@ -5,7 +5,7 @@
 
 namespace spud {
 
-// Registers Loading, loading, Appoen, LoadingScene and mainmenu.
+// Registers Loading, loading, Appoen, LoadingScene, mainmenu and GrownUpGate.
 void RegisterShell(Registry& registry);
 
 }  // namespace spud

@@ -1,5 +1,7 @@
 #include "stages/stage_controller.hpp"
 
+#include "shell/grownups.hpp"
+
 namespace spud {
 
 void StageController::OnStart() {
@@ -102,7 +104,10 @@ void StageController::home() {
 }
 
 void StageController::rateUs() {
-  world().platform().OpenUrl(world().platform().storeUrl);
+  // The store page leaves the game: a grown-up opens it, through the gate.
+  Platform& platform = world().platform();
+  GrownUpGate::Open(
+      world(), [&platform] { platform.OpenUrl(platform.storeUrl); }, nullptr);
 }
 
 }  // namespace spud
