@@ -19,6 +19,7 @@
 #include "engine/contacts.hpp"
 #include "engine/pointer.hpp"
 #include "engine/scene.hpp"
+#include "fixtures/grownups_gate.hpp"
 #include "test_support.hpp"
 
 namespace spud {
@@ -469,6 +470,7 @@ TEST(ShellScenes, WhatTheChildNeedsIsInTheDesignAreaAtEachWaitingMoment) {
        [](ShellScene& t) {
          t.Seconds(11);
          t.Tap("PrivacyPolicies");
+         AnswerGate(t, true);
          t.Seconds(0.5);
        },
        {"policy", "policyShield", "closePolicy", "PrivacyPolicies"},

@@ -5,6 +5,7 @@
 #include "ads/ad_sdks.hpp"
 #include "ads/fake_ads.hpp"
 #include "ads/sandbox_ads.hpp"
+#include "fixtures/grownups_gate.hpp"
 #include "shell/loading_scene.hpp"
 #include "test_support.hpp"
 
@@ -193,6 +194,7 @@ TEST(MainMenu, NoGivesTheBackKeyBackAndYesQuits) {
 TEST(MainMenu, ThePrivacyPanelDisablesTheButtonsAndTheBackKey) {
   Menu t;
   t.Tap("PrivacyPolicies");
+  EXPECT_TRUE(AnswerGate(t, true));
   EXPECT_FALSE(t.ButtonsEnabled());
   t.Back();
   t.Seconds(1.6);
@@ -220,6 +222,7 @@ TEST(MainMenu, TheIntroBringsEverythingIn) {
   EXPECT_NEAR(t.Get("rate").Position().x, -3.72f, 1e-3);
   EXPECT_EQ(t.world.tweens().Count(t.Get("rate")), 2);  // it keeps pulsing and spinning
   t.Tap("rate");
+  EXPECT_TRUE(AnswerGate(t, true));
   ASSERT_EQ(t.platform.openedUrls().size(), 1u);
   EXPECT_EQ(t.platform.openedUrls()[0], t.platform.storeUrl);
 }

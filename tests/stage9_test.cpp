@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/grownups_gate.hpp"
 #include "stages/stage_controller.hpp"
 #include "test_support.hpp"
 
@@ -101,14 +102,18 @@ TEST(Stage9, TheTruckDeliversAndTheButtonsComeInOneAfterAnother) {
   EXPECT_GT(t.Get("home").localEuler.z, 0);
   EXPECT_LT(t.Get("rateUs").localEuler.z, 0);
 
-  // Rating opens the store page and the stage goes on; replay starts again at stage 1.
+  // Rating opens the store page once a grown-up passes the gate, and the stage goes on; replay
+  // starts again at stage 1.
   t.Tap("rateUs");
+  EXPECT_TRUE(t.platform.openedUrls().empty()) << "the gate comes first";
+  EXPECT_TRUE(AnswerGate(t, true));
   EXPECT_EQ(t.platform.openedUrls(), (std::vector<std::string>{t.platform.storeUrl}));
   EXPECT_EQ(t.world.sceneIndex(), 10);
   const float cloud = t.Get("cloud1").Position().x;
   t.Seconds(1);
   EXPECT_GT(t.Get("cloud1").Position().x, cloud) << "the clouds still drift";
   t.Tap("rateUs");
+  EXPECT_TRUE(AnswerGate(t, true));
   EXPECT_EQ(t.platform.openedUrls().size(), 2u);
   EXPECT_FALSE(t.EngineOn()) << "nothing but the drive runs the engine";
   t.Tap("replay");

@@ -5,6 +5,7 @@
 
 #include "engine/pointer.hpp"
 #include "engine/scene.hpp"
+#include "fixtures/grownups_gate.hpp"
 #include "interaction/effects.hpp"
 #include "stages/scene2.hpp"
 #include "test_support.hpp"
@@ -174,8 +175,10 @@ TEST(StageMachinery, StageNineButtonsIgnoreTapsUntilTheyHaveComeIn) {
   EXPECT_NEAR(home->Position().x, 3, 1e-3);
   EXPECT_NEAR(home->Position().y, -0.73f, 1e-3);
   EXPECT_EQ(t.world.tweens().Count(*home), 2);  // pulse and spin
-  t.Tap("rateUs");
-  t.Tap("rateUs");
+  for (int i = 0; i < 2; ++i) {
+    t.Tap("rateUs");
+    EXPECT_TRUE(AnswerGate(t, true));
+  }
   EXPECT_EQ(t.platform.openedUrls().size(), 2u);
   EXPECT_EQ(t.platform.openedUrls()[0], t.platform.storeUrl);
   t.Tap("home");

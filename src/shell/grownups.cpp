@@ -262,14 +262,12 @@ void GrownUpGate::Digit(int d) {
   const std::string want = std::to_string(answer());
   if (entered_.size() < want.size()) return;
   if (entered_ == want) {
-    Log("Grown-up gate passed");
     auto passed = passed_;
     Close();
     if (passed) passed();
     return;
   }
   if (--triesLeft_ <= 0) {
-    Log("Grown-up gate closed after three wrong answers");
     Close();
     return;
   }
