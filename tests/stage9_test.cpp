@@ -151,6 +151,7 @@ TEST(Stage9, TapsBeforeTheButtonsHaveAllComeInDoNothing) {
   // Once they have all come in, each answers.
   t.WaitForButtons();
   t.Tap("rateUs");
+  ASSERT_TRUE(AnswerGate(t, true));
   EXPECT_EQ(t.platform.openedUrls().size(), 1u);
   t.Tap("home");
   EXPECT_EQ(gm().sceneNumber, 11);

@@ -55,6 +55,7 @@ struct StageWorld : TestWorld {
   explicit StageWorld(int stage) {
     RegisterEffects(registry);
     RegisterStages(registry);
+    registry.Add<GrownUpGate>("GrownUpGate");  // stage 9's rate button opens it
     registry.Add<scene2Probe>("scene2Probe");
     world.assetRoot = std::string(SPUD_TEST_DIR) + "/fixtures/stages";
     BuildList build;
@@ -175,12 +176,14 @@ TEST(StageMachinery, StageNineButtonsIgnoreTapsUntilTheyHaveComeIn) {
   EXPECT_NEAR(home->Position().x, 3, 1e-3);
   EXPECT_NEAR(home->Position().y, -0.73f, 1e-3);
   EXPECT_EQ(t.world.tweens().Count(*home), 2);  // pulse and spin
-  for (int i = 0; i < 2; ++i) {
-    t.Tap("rateUs");
-    EXPECT_TRUE(AnswerGate(t, true));
-  }
-  EXPECT_EQ(t.platform.openedUrls().size(), 2u);
-  EXPECT_EQ(t.platform.openedUrls()[0], t.platform.storeUrl);
+  // rateUs answers by opening the grown-ups' gate (its keypad is played in grownups_test.cpp);
+  // the back key closes it and nothing has left the game.
+  t.Tap("rateUs");
+  EXPECT_NE(GrownUpGate::Current(t.world), nullptr);
+  t.world.pointer().Back();
+  t.Frames(2);
+  EXPECT_EQ(GrownUpGate::Current(t.world), nullptr);
+  EXPECT_TRUE(t.platform.openedUrls().empty());
   t.Tap("home");
   EXPECT_EQ(gm().sceneNumber, 11);
 }
