@@ -15,6 +15,15 @@
 
 namespace spud {
 
+// What the game saves (the consent answer, the settings) goes to a folder of this test
+// process's own, never the user's: ctest runs each test in a process of its own, so no test sees
+// what another saved. The game run by RunSpudworks inherits it.
+inline const bool kOwnUserDataFolder = [] {
+  const std::string dir = ::testing::TempDir() + "spud_user_data_" + std::to_string(::getpid());
+  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  return true;
+}();
+
 // Records its lifecycle and steps.
 class Probe : public Behaviour {
  public:
