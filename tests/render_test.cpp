@@ -379,6 +379,22 @@ TEST(Render, ShowcaseLooksLikeItsReferencePictures) {
   }
 }
 
+// The width of what a draw of the picture at `pixels` shows, tile by tile as the painter asks
+// for it: the picture's own width when every tile is made, else the coarse stand-in's.
+int DrawnWidth(ArtCache& art, const char* sprite, float pixels) {
+  ArtCache::Level* level = art.Get(art.Resolve("flat", sprite), pixels);
+  if (!level) return 0;
+  int width = level->w;
+  for (int row = 0; row < level->rows; ++row)
+    for (int col = 0; col < level->cols; ++col) {
+      const ArtPiece piece = art.Piece(*level, col, row);
+      if (level->tiles[static_cast<std::size_t>(row * level->cols + col)].state !=
+          ArtCache::Tile::Made)
+        SDL_QueryTexture(piece.texture, nullptr, nullptr, &width, nullptr);
+    }
+  return width;
+}
+
 TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
@@ -386,16 +402,27 @@ TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
   {
     ArtCache art(renderer, kFixture);
     // The first frame: a screen-filling picture stands in coarse, so the frame is quick.
-    EXPECT_LT(art.Sprite("flat", "red", 2000).w, 600);
-    EXPECT_GE(art.Sprite("flat", "blue", 100).w, 100);  // small ones are made at once
+    EXPECT_LT(DrawnWidth(art, "red", 2000), 600);
+    EXPECT_GE(DrawnWidth(art, "blue", 100), 100);  // small ones are made at once
     art.EndFrame();
     EXPECT_FALSE(art.lastFrameWhole());
-    // The next frame makes it in full, and a second large one waits for the frame after.
-    EXPECT_GE(art.Sprite("flat", "red", 2000).w, 2000);
-    EXPECT_LT(art.Sprite("flat", "blue", 1800).w, 1800);
-    art.EndFrame();
-    EXPECT_GE(art.Sprite("flat", "red", 2000).w, 2000);
-    EXPECT_GE(art.Sprite("flat", "blue", 1800).w, 1800);
+    // The next frames make it in full, and a second large one waits for frames after.
+    int frames = 0;
+    while (DrawnWidth(art, "red", 2000) < 2000 && frames < 12) {
+      EXPECT_LT(DrawnWidth(art, "blue", 1800), 1800);
+      art.EndFrame();
+      ++frames;
+    }
+    EXPECT_GE(DrawnWidth(art, "red", 2000), 2000);
+    EXPECT_LT(frames, 12);
+    // Both are drawn every frame, as a scene would draw them.
+    while ((DrawnWidth(art, "red", 2000) < 2000) + (DrawnWidth(art, "blue", 1800) < 1800) &&
+           frames < 24) {
+      art.EndFrame();
+      ++frames;
+    }
+    EXPECT_GE(DrawnWidth(art, "red", 2000), 2000);
+    EXPECT_GE(DrawnWidth(art, "blue", 1800), 1800);
     art.EndFrame();
     EXPECT_TRUE(art.lastFrameWhole());
   }

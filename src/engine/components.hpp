@@ -2,6 +2,7 @@
 // sound) give them behaviour; here they are plain data set from the scene file.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,15 @@
 namespace spud {
 
 class GameObject;
+
+// The art file a picture's collection and sprite names led to, noted by the drawing back end
+// so that it looks the names up once, and again only when they change, instead of every frame.
+// The engine itself only copies it along with its component.
+struct ArtRef {
+  std::string collection, sprite;  // the names it was resolved for
+  std::uint32_t cache = 0;         // the art cache that resolved it; 0: not resolved yet
+  int file = -1;                   // that cache's number for the file; -1: the names lead nowhere
+};
 
 // A named frame sequence of a sprite collection.
 struct AnimationClip {
@@ -35,6 +45,7 @@ struct Sprite {
   // A backdrop's edge carried on to the edge of the view: its top row of pixels drawn on up to
   // the top of the view, its bottom row down to the bottom (for screens taller than 16:9).
   bool extendUp = false, extendDown = false;
+  ArtRef art;  // the file `collection` and `sprite` lead to (the drawing back end's note)
 };
 
 // An axis-aligned box in the object's own space, taken through its world transform.
@@ -76,6 +87,7 @@ struct ParticleEmitter {
   int sortingOrder = 50;
   bool playOnStart = false;
   bool playing = false;  // kept by the engine
+  ArtRef art;            // the file of a sprite shape (the drawing back end's note)
 };
 
 // Turns a tap on the object into a named step called on a target object.
@@ -98,6 +110,7 @@ struct UiButton {
   bool interactable = true;
   std::string collection, sprite;  // its picture
   std::string label;               // its caption, may be empty
+  ArtRef art;                      // the file of its picture (the drawing back end's note)
 };
 
 // A screen-space image drawn filled to a fraction, from the left.
@@ -107,6 +120,7 @@ struct FillImage {
   Color color;
   Color backColor{1, 1, 1, 0.3f};
   std::string collection, sprite;  // optional picture; a rounded bar when empty
+  ArtRef art;                      // the file of its picture (the drawing back end's note)
 };
 
 // The orthographic main camera; the view is 2 * halfHeight world units high.
@@ -121,6 +135,7 @@ struct ScrollMaterial {
   Vec2 size{10.67f, 6};
   Vec2 offset;
   int sortingOrder = 0;
+  ArtRef art;  // the file of its picture (the drawing back end's note)
 };
 
 // A caption drawn in world space.

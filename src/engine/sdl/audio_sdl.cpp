@@ -44,8 +44,11 @@ class SdlAudio final : public AudioOut {
     }
     sdlAudio_ = true;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      // The audio subsystem stays up, as it would with a working device until the end of the
+      // run: shutting it down waits for SDL's device-watching thread (up to 100 ms on ALSA),
+      // which would stall the game's second frame.
       error = Mix_GetError();
-      Close();
+      sdlAudio_ = false;
       return false;
     }
     mixer_ = true;

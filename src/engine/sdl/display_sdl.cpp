@@ -7,6 +7,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -24,11 +27,35 @@ namespace spud {
 
 namespace {
 
-// Passes the world's sound cues on to the audio out, if there is one.
+// Large blocks (pictures on their way to textures, the GL driver's textures) are mapped on
+// their own, so that freeing one gives its memory back to the system at once. Left to itself,
+// glibc's allocator raises this threshold after the first large free and serves later
+// pictures from the heap, which then only grows.
+void KeepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+// Hands the heap's free pages back to the system (after a scene's textures went).
+void ReturnFreePages() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// Passes the world's sound cues on to the audio out, if there is one, and tells the art cache
+// when a new scene has come.
 class SdlPresenter final : public Presenter {
  public:
   AudioOut* audio = nullptr;
+  ArtCache* art = nullptr;
   void OnSceneLoaded(World& w) override {
+    if (art) {
+      art->KeepOnlyWhatTheSceneUses(w);
+      ReturnFreePages();
+    }
     if (audio) audio->OnSceneLoaded(w);
   }
   void OnObjectDestroyed(GameObject& o) override {
@@ -59,7 +86,8 @@ class SdlCanvas final : public Canvas {
   }
   void Image(const std::string& collection, const std::string& sprite, float x, float y, float w,
              float h) override {
-    painter_.DrawPicture(art_.Sprite(collection, sprite, std::max(w, h)), x, y, w, h, Color{});
+    if (ArtCache::Level* level = art_.Get(art_.Resolve(collection, sprite), std::max(w, h)))
+      painter_.DrawArt(*level, x, y, w, h, Color{});
   }
 
  private:
@@ -87,6 +115,7 @@ class SdlDisplay final : public Display {
  public:
   ~SdlDisplay() override {
     // Caches hold textures of the renderer: they go first.
+    presenter_.art = nullptr;
     painter_.reset();
     text_.reset();
     art_.reset();
@@ -102,6 +131,7 @@ class SdlDisplay final : public Display {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    KeepLargeBlocksOutOfTheHeap();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error);
     videoUp_ = true;
     const int w = std::max(16, o.width), h = std::max(16, o.height);
@@ -121,9 +151,10 @@ class SdlDisplay final : public Display {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     width_ = w;
     height_ = h;
-    art_ = std::make_unique<ArtCache>(renderer_, o.assetRoot);
+    art_ = std::make_unique<ArtCache>(renderer_, o.assetRoot, ArtCache::kBudgetBytes, o.window);
     text_ = std::make_unique<TextCache>(renderer_, o.assetRoot);
     painter_ = std::make_unique<Painter>(renderer_, *art_, *text_);
+    presenter_.art = art_.get();
     return true;
   }
 
@@ -189,8 +220,9 @@ class SdlDisplay final : public Display {
 
   bool SavePng(World& world, const std::string& path, std::string& error) override {
     // The frame is drawn anew: what a window showed is gone once it was presented. A picture
-    // is saved whole: drawn again while pictures still wait for their full size.
-    for (int i = 0; i < 16; ++i) {
+    // is saved whole: drawn again while pictures still wait for their full size (a large
+    // screen's backgrounds take a few frames' shares of rasterising).
+    for (int i = 0; i < 64; ++i) {
       Render(world);
       if (art_->lastFrameWhole()) break;
     }

@@ -15,14 +15,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// What is drawn for one object, and where it falls in the drawing order.
-struct Item {
-  enum Kind { Sprite, Scroll, Particles, Text } kind;
-  int order;
-  std::size_t index;  // scene order
-  GameObject* object;
-};
-
 bool Visible(const GameObject& o) {
   return !o.destroyed() && o.activeInHierarchy();
 }
@@ -47,12 +39,26 @@ float ScreenPixels(const GameObject& o, Vec2 size, const ScreenMap& map) {
   return std::max(std::fabs(size.x * s.x), std::fabs(size.y * s.y)) * map.pixelsPerUnit();
 }
 
+// Whether a quad on screen misses the screen (a screen-sized box) altogether.
+bool OffScreen(const Vec2 c[4], Vec2 screen) {
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return x1 < 0 || y1 < 0 || x0 > screen.x || y0 > screen.y;
+}
+
 }  // namespace
 
 void Painter::DrawWorld(World& world) {
   const ScreenMap map = ScreenMap::Of(world);
+  screen_ = map.screen;
   breath_ = 1 + kBreath * std::sin(2 * kPi * world.clock().gameTime / kBreathPeriod);
-  std::vector<Item> items;
+  std::vector<Item>& items = items_;
+  items.clear();
   const auto& objects = world.objects();
   for (std::size_t i = 0; i < objects.size(); ++i) {
     GameObject* o = objects[i].get();
@@ -69,6 +75,7 @@ void Painter::DrawWorld(World& world) {
     if (a.index != b.index) return a.index < b.index;
     return a.kind < b.kind;
   });
+  HideCoveredTiles(map);
   for (const Item& it : items) {
     switch (it.kind) {
       case Item::Sprite:
@@ -88,10 +95,10 @@ void Painter::DrawWorld(World& world) {
 }
 
 void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
-  const Sprite& s = *o.sprite;
+  Sprite& s = *o.sprite;
   if (s.color.a <= 0) return;
-  const Picture p = art_.Sprite(s.collection, s.sprite, ScreenPixels(o, s.size, map));
-  if (!p) return;
+  const int file = art_.Resolve(s.art, s.collection, s.sprite);
+  if (file < 0) return;
   const Mat4 m = o.WorldMatrix();
   float w = s.size.x, h = s.size.y;
   Vec2 c[4];
@@ -112,73 +119,261 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
         break;
     }
     Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
-    DrawQuad(renderer_, p.texture, c, color);
-    if (s.extendUp || s.extendDown) DrawEdges(o, p, map);
+    // Only what reaches the screen is rasterised: a backdrop carried on to the view's edge
+    // counts by its edges.
+    const bool edges = s.extendUp || s.extendDown;
+    if (!edges && OffScreen(c, map.screen)) return;
+    ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+    if (!level) return;
+    DrawArt(*level, c, color, {}, true);
+    if (edges) DrawEdges(o, *level, map);
     return;
   }
+  Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
+  if (OffScreen(c, map.screen)) return;
+  ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+  if (!level) return;
   // A tile keeps the picture's shape at the sprite's height and repeats along x.
-  const float tile = std::max(1e-3f, h * p.aspect());
+  const float tile = std::max(1e-3f, h * level->aspect());
   for (float x0 = -w / 2; x0 < w / 2 - 1e-4f; x0 += tile) {
     const float x1 = std::min(x0 + tile, w / 2);
     Corners(m, map, x0, -h / 2, x1, h / 2, c);
-    DrawQuad(renderer_, p.texture, c, s.color, {0, 0, (x1 - x0) / tile, 1});
+    DrawArt(*level, c, s.color, {0, 0, (x1 - x0) / tile, 1});
   }
 }
 
-void Painter::DrawEdges(GameObject& o, const Picture& p, const ScreenMap& map) {
+void Painter::DrawEdges(GameObject& o, ArtCache::Level& level, const ScreenMap& map) {
   const Sprite& s = *o.sprite;
   const Mat4 m = o.WorldMatrix();
   const float w = s.size.x, h = s.size.y;
   const float scaleY = std::fabs(o.LossyScale().y);
-  if (scaleY < 1e-6f || p.h <= 0) return;
+  if (scaleY < 1e-6f || level.h <= 0) return;
   const float centreY = o.Position().y;
   // A row of texels a little inside the edge, stretched: a picture's outermost rows may be a
   // thin outline or the rasteriser's soft edge.
-  const float row = 1.0f / static_cast<float>(p.h);
+  const float row = 1.0f / static_cast<float>(level.h);
   const float inset = std::max(2 * row, 0.015f);
   Vec2 c[4];
   if (s.extendUp) {
     const float reach = (map.center.y + map.halfHeight - centreY) / scaleY;
     if (reach > h / 2) {
       Corners(m, map, -w / 2, h / 2 - row * h, w / 2, reach + 0.01f, c);
-      DrawQuad(renderer_, p.texture, c, s.color, {0, inset, 1, inset + row});
+      DrawArt(level, c, s.color, {0, inset, 1, inset + row});
     }
   }
   if (s.extendDown) {
     const float reach = (centreY - (map.center.y - map.halfHeight)) / scaleY;
     if (reach > h / 2) {
       Corners(m, map, -w / 2, -reach - 0.01f, w / 2, -h / 2 + row * h, c);
-      DrawQuad(renderer_, p.texture, c, s.color, {0, 1 - inset - row, 1, 1 - inset});
+      DrawArt(level, c, s.color, {0, 1 - inset - row, 1, 1 - inset});
     }
   }
 }
 
 void Painter::DrawScroll(GameObject& o, const ScreenMap& map) {
-  const ScrollMaterial& s = *o.scroll;
-  const Picture p = art_.Sprite(s.collection, s.sprite, ScreenPixels(o, s.size, map));
-  if (!p) return;
+  ScrollMaterial& s = *o.scroll;
+  const int file = art_.Resolve(s.art, s.collection, s.sprite);
+  if (file < 0) return;
   const Mat4 m = o.WorldMatrix();
   const float w = s.size.x, h = s.size.y;
+  Vec2 c[4];
+  Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
+  if (OffScreen(c, map.screen)) return;
+  ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+  if (!level) return;
   // The texture starts at u = offset at the left edge and wraps round once.
   float u = s.offset.x - std::floor(s.offset.x);
   if (u >= 1) u = 0;
   const float split = -w / 2 + (1 - u) * w;
-  Vec2 c[4];
   Corners(m, map, -w / 2, -h / 2, split, h / 2, c);
-  DrawQuad(renderer_, p.texture, c, Color{}, {u, 0, 1, 1});
+  DrawArt(*level, c, Color{}, {u, 0, 1, 1});
   if (u > 0) {
     Corners(m, map, split, -h / 2, w / 2, h / 2, c);
-    DrawQuad(renderer_, p.texture, c, Color{}, {0, 0, u, 1});
+    DrawArt(*level, c, Color{}, {0, 0, u, 1});
   }
 }
 
+bool Covered(const std::vector<Painter::Box>& boxes, float x0, float y0, float x1, float y1) {
+  std::vector<float> xs{x0, x1}, ys{y0, y1};
+  bool any = false;
+  for (const Painter::Box& b : boxes) {
+    if (b.x1 <= x0 || b.x0 >= x1 || b.y1 <= y0 || b.y0 >= y1) continue;
+    if (b.x0 <= x0 && b.x1 >= x1 && b.y0 <= y0 && b.y1 >= y1) return true;
+    any = true;
+    if (b.x0 > x0) xs.push_back(b.x0);
+    if (b.x1 < x1) xs.push_back(b.x1);
+    if (b.y0 > y0) ys.push_back(b.y0);
+    if (b.y1 < y1) ys.push_back(b.y1);
+  }
+  if (!any) return false;
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+    if (xs[i + 1] - xs[i] < 1e-4f) continue;
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      if (ys[j + 1] - ys[j] < 1e-4f) continue;
+      const float cx = (xs[i] + xs[i + 1]) / 2, cy = (ys[j] + ys[j + 1]) / 2;
+      bool in = false;
+      for (const Painter::Box& b : boxes)
+        if (cx > b.x0 && cx < b.x1 && cy > b.y0 && cy < b.y1) {
+          in = true;
+          break;
+        }
+      if (!in) return false;
+    }
+  }
+  return true;
+}
+
+void Painter::HideCoveredTiles(const ScreenMap& map) {
+  // Only unturned (upright or mirrored) sprites with tiled pictures, at full opacity and still
+  // (not breathing), take part: their tiles are boxes on screen. Walking
+  // from the front, a tile whose box the opaque tiles in front of it cover is hidden; then
+  // the sprite's own opaque tiles join the cover (each shrunk by a pixel, so that the pixels
+  // a seam shares count only where both sides are opaque).
+  occluders_.clear();
+  const unsigned long hidden = art_.frame() + 1;
+  for (std::size_t k = items_.size(); k-- > 0;) {
+    const Item& it = items_[k];
+    if (it.kind != Item::Sprite) continue;
+    GameObject& o = *it.object;
+    Sprite& s = *o.sprite;
+    if (s.tiled || ToByte(s.color.a) < 255 || TouchLookOf(o) != TouchLook::None) continue;
+    const int file = art_.Resolve(s.art, s.collection, s.sprite);
+    if (file < 0) continue;
+    Vec2 c[4];
+    Corners(o.WorldMatrix(), map, -s.size.x / 2, -s.size.y / 2, s.size.x / 2, s.size.y / 2, c);
+    if (std::fabs(c[0].y - c[1].y) > 1e-3f || std::fabs(c[1].x - c[2].x) > 1e-3f) continue;
+    if (OffScreen(c, map.screen)) continue;
+    ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+    if (!level || level->whole()) continue;
+    const float left = std::min(c[0].x, c[1].x), top = std::min(c[0].y, c[3].y);
+    const float width = std::fabs(c[1].x - c[0].x), height = std::fabs(c[3].y - c[0].y);
+    const bool flipX = c[1].x < c[0].x, flipY = c[3].y < c[0].y;
+    ownCover_.clear();
+    // A tile's opaque rows, in the picture's coordinates (v0 >= v1: none).
+    auto rows = [level](int col, int row, float& v0, float& v1) {
+      v0 = 1;
+      v1 = 0;
+      if (col < 0 || row < 0 || col >= level->cols || row >= level->rows) return;
+      const ArtCache::Tile& t = level->tiles[static_cast<std::size_t>(row * level->cols + col)];
+      if (t.state != ArtCache::Tile::Made || t.opaqueV1 <= t.opaqueV0) return;
+      const UvRect r = level->TileUv(col, row);
+      v0 = r.v0 + t.opaqueV0 * (r.v1 - r.v0);
+      v1 = r.v0 + t.opaqueV1 * (r.v1 - r.v0);
+    };
+    for (int row = 0; row < level->rows; ++row) {
+      for (int col = 0; col < level->cols; ++col) {
+        const UvRect t = level->TileUv(col, row);
+        auto box = [&](float tu0, float tu1, float tv0, float tv1) {
+          const float a0 = flipX ? 1 - tu1 : tu0, a1 = flipX ? 1 - tu0 : tu1;
+          const float b0 = flipY ? 1 - tv1 : tv0, b1 = flipY ? 1 - tv0 : tv1;
+          return Box{left + a0 * width, top + b0 * height, left + a1 * width, top + b1 * height};
+        };
+        const Box b = box(t.u0, t.u1, t.v0, t.v1);
+        if (b.x1 < 0 || b.y1 < 0 || b.x0 > map.screen.x || b.y0 > map.screen.y) continue;
+        ArtCache::Tile& tile = level->tiles[static_cast<std::size_t>(row * level->cols + col)];
+        if (Covered(occluders_, std::max(0.0f, b.x0 - 1), std::max(0.0f, b.y0 - 1),
+                    std::min(map.screen.x, b.x1 + 1), std::min(map.screen.y, b.y1 + 1))) {
+          tile.hiddenIn = hidden;
+          continue;
+        }
+        float v0 = 0, v1 = 0;
+        rows(col, row, v0, v1);
+        if (v1 <= v0) continue;
+        // The cover gives up the pixel along its edges, which the picture's soft edge or a
+        // seam may leave part clear; where the opaque rows of the tile above or below go on
+        // across the seam it keeps it, and a strip across the seam to the right covers the
+        // rows both sides share.
+        float n0 = 0, n1 = 0;
+        rows(col, row - 1, n0, n1);
+        const bool u = v0 <= t.v0 + 1e-6f && n1 >= t.v0 - 1e-6f && n1 > n0;
+        rows(col, row + 1, n0, n1);
+        const bool d = v1 >= t.v1 - 1e-6f && n0 <= t.v1 + 1e-6f && n1 > n0;
+        const bool top0 = flipY ? d : u, bottom0 = flipY ? u : d;
+        Box cover = box(t.u0, t.u1, v0, v1);
+        cover.x0 += 1;
+        cover.x1 -= 1;
+        cover.y0 += top0 ? 0 : 1;
+        cover.y1 -= bottom0 ? 0 : 1;
+        rows(col + 1, row, n0, n1);
+        const float s0 = std::max(v0, n0), s1 = std::min(v1, n1);
+        if (s1 > s0) {
+          Box seam = box(t.u1, t.u1, s0, s1);
+          seam.x0 -= 1;
+          seam.x1 += 1;
+          seam.y0 += 1;
+          seam.y1 -= 1;
+          if (seam.y1 > seam.y0) ownCover_.push_back(seam);
+        }
+        if (cover.x1 > cover.x0 && cover.y1 > cover.y0) ownCover_.push_back(cover);
+      }
+    }
+    occluders_.insert(occluders_.end(), ownCover_.begin(), ownCover_.end());
+  }
+}
+
+void Painter::DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRect uv,
+                      bool skipHidden) {
+  const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
+  if (!(std::fabs(du) > 0) || !(std::fabs(dv) > 0)) return;
+  if (OffScreen(c, screen_)) return;
+  if (level.whole()) {
+    const ArtPiece p = art_.Piece(level, 0, 0);
+    if (!p.texture) return;
+    const float pu = p.uv.u1 - p.uv.u0, pv = p.uv.v1 - p.uv.v0;
+    DrawQuad(
+        renderer_, p.texture, c, color,
+        {p.uv.u0 + uv.u0 * pu, p.uv.v0 + uv.v0 * pv, p.uv.u0 + uv.u1 * pu, p.uv.v0 + uv.v1 * pv});
+    return;
+  }
+  // The quad is the picture's part `uv` through an affine map: a point (u, v) of the picture
+  // lies at c0 + (u - u0) / du * (c1 - c0) + (v - v0) / dv * (c3 - c0) on screen.
+  const Vec2 ex{(c[1].x - c[0].x) / du, (c[1].y - c[0].y) / du};
+  const Vec2 ey{(c[3].x - c[0].x) / dv, (c[3].y - c[0].y) / dv};
+  auto at = [&](float u, float v) {
+    return Vec2{c[0].x + (u - uv.u0) * ex.x + (v - uv.v0) * ey.x,
+                c[0].y + (u - uv.u0) * ex.y + (v - uv.v0) * ey.y};
+  };
+  const float lo_u = std::min(uv.u0, uv.u1), hi_u = std::max(uv.u0, uv.u1);
+  const float lo_v = std::min(uv.v0, uv.v1), hi_v = std::max(uv.v0, uv.v1);
+  for (int row = 0; row < level.rows; ++row) {
+    for (int col = 0; col < level.cols; ++col) {
+      const UvRect t = level.TileUv(col, row);
+      const float u0 = std::max(lo_u, t.u0), u1 = std::min(hi_u, t.u1);
+      const float v0 = std::max(lo_v, t.v0), v1 = std::min(hi_v, t.v1);
+      if (u0 >= u1 || v0 >= v1) continue;
+      const Vec2 q[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+      if (OffScreen(q, screen_)) continue;
+      if (skipHidden && level.tiles[static_cast<std::size_t>(row * level.cols + col)].hiddenIn ==
+                            art_.frame() + 1)
+        continue;
+      const ArtPiece p = art_.Piece(level, col, row);
+      if (!p.texture) continue;
+      // The part of the tile, in the texture that shows it.
+      const float ku = (p.uv.u1 - p.uv.u0) / (t.u1 - t.u0);
+      const float kv = (p.uv.v1 - p.uv.v0) / (t.v1 - t.v0);
+      DrawQuad(renderer_, p.texture, q, color,
+               {p.uv.u0 + (u0 - t.u0) * ku, p.uv.v0 + (v0 - t.v0) * kv, p.uv.u0 + (u1 - t.u0) * ku,
+                p.uv.v0 + (v1 - t.v0) * kv});
+    }
+  }
+}
+
+void Painter::DrawArt(ArtCache::Level& level, float x, float y, float w, float h, Color tint,
+                      UvRect uv) {
+  if (w <= 0 || h <= 0) return;
+  const Vec2 c[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  DrawArt(level, c, tint, uv);
+}
+
 void Painter::DrawParticles(GameObject& o, const ScreenMap& map, World& world) {
-  const ParticleEmitter& e = *o.particles;
+  ParticleEmitter& e = *o.particles;
   const float ppu = map.pixelsPerUnit();
-  std::string collection, name;
-  const bool isSprite = SplitSpriteShape(e.shape, collection, name);
+  const bool isSprite = e.shape.find('/') != std::string::npos;
   const float biggest = std::max(e.sizeOverLife.x, e.sizeOverLife.y) * 1.15f * ppu;
-  const Picture p = isSprite ? art_.Sprite(collection, name, biggest) : art_.Shape(e.shape);
+  const Picture p =
+      isSprite ? art_.Whole(art_.ResolveShape(e.art, e.shape), biggest) : art_.Shape(e.shape);
   if (!p) return;
   const bool turns = e.shape != "circle";
   const bool isDrop = e.shape == "drop";
@@ -287,13 +482,15 @@ void Painter::DrawUi(World& world) {
 }
 
 void Painter::DrawFillImage(GameObject& o, World& world) {
-  const FillImage& f = *o.fillImage;
+  FillImage& f = *o.fillImage;
   const ScreenRect r = UiToScreen(f.rect, world.screenSize);
   const float fill = std::clamp(f.fillAmount, 0.0f, 1.0f);
   if (!f.sprite.empty()) {
-    const Picture p = art_.Sprite(f.collection, f.sprite, std::max(r.w, r.h));
-    DrawPicture(p, r.x, r.y, r.w, r.h, f.backColor);
-    DrawPicture(p, r.x, r.y, r.w, r.h, f.color, fill);
+    ArtCache::Level* level =
+        art_.Get(art_.Resolve(o.fillImage->art, f.collection, f.sprite), std::max(r.w, r.h));
+    if (!level) return;
+    DrawArt(*level, r.x, r.y, r.w, r.h, f.backColor);
+    if (fill > 0) DrawArt(*level, r.x, r.y, r.w * fill, r.h, f.color, {0, 0, fill, 1});
     return;
   }
   // A rounded bar: outline, the empty track, the filled part and its highlight.
@@ -311,7 +508,7 @@ void Painter::DrawFillImage(GameObject& o, World& world) {
 }
 
 void Painter::DrawUiButton(GameObject& o, World& world) {
-  const UiButton& b = *o.uiButton;
+  UiButton& b = *o.uiButton;
   ScreenRect r = UiToScreen(b.rect, world.screenSize);
   // A held button sinks a little under the finger.
   const Vec2 pt = world.pointer().screenPosition();
@@ -323,11 +520,12 @@ void Painter::DrawUiButton(GameObject& o, World& world) {
   const float scale = UiScale(world.screenSize);
   if (!b.sprite.empty()) {
     // The picture keeps its shape inside the rectangle.
-    const Picture p = art_.Sprite(b.collection, b.sprite, std::max(r.w, r.h));
-    if (p) {
-      float w = r.w, h = r.w / p.aspect();
-      if (h > r.h) h = r.h, w = r.h * p.aspect();
-      DrawPicture(p, r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h, tint);
+    ArtCache::Level* level =
+        art_.Get(art_.Resolve(b.art, b.collection, b.sprite), std::max(r.w, r.h));
+    if (level) {
+      float w = r.w, h = r.w / level->aspect();
+      if (h > r.h) h = r.h, w = r.h * level->aspect();
+      DrawArt(*level, r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h, tint);
     }
   } else {
     const Color green{0.239f, 0.745f, 0.353f, 1};

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/sdl/gfx.hpp"
@@ -19,6 +20,11 @@ class World;
 
 class Painter {
  public:
+  // A box on screen, in pixels.
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+
   Painter(SDL_Renderer* renderer, ArtCache& art, TextCache& text)
       : renderer_(renderer), art_(art), text_(text) {}
 
@@ -35,6 +41,16 @@ class Painter {
   // A picture stretched over a screen rectangle, tinted; `fill` < 1 shows only its left part.
   void DrawPicture(const Picture& p, float x, float y, float w, float h, Color tint,
                    float fill = 1);
+  // The part `uv` of a level of a file's picture over the screen quad `c` (the corners of
+  // that part, in DrawQuad's order), tile by tile; what falls outside the screen is neither
+  // drawn nor rasterised.
+  void DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRect uv = {},
+               bool skipHidden = false);
+  // The same over a screen rectangle.
+  void DrawArt(ArtCache::Level& level, float x, float y, float w, float h, Color tint,
+               UvRect uv = {});
+  // The screen's size in pixels, for what falls outside it.
+  void SetScreen(Vec2 size) { screen_ = size; }
   // A rounded panel in the art's style: dark outline, body, a soft highlight along its top.
   void DrawPanel(float x, float y, float w, float h, float radius, Color body, float alpha = 1);
 
@@ -45,8 +61,10 @@ class Painter {
   static constexpr float kDeadDim = 0.6f;
 
   void DrawSprite(GameObject& o, const ScreenMap& map);
+  // Marks the tiles of backdrops that opaque tiles drawn over them hide in this frame.
+  void HideCoveredTiles(const ScreenMap& map);
   // A backdrop's edge rows carried on to the view's top and bottom (Sprite::extendUp/Down).
-  void DrawEdges(GameObject& o, const Picture& p, const ScreenMap& map);
+  void DrawEdges(GameObject& o, ArtCache::Level& level, const ScreenMap& map);
   void DrawScroll(GameObject& o, const ScreenMap& map);
   void DrawParticles(GameObject& o, const ScreenMap& map, World& world);
   void DrawWorldText(GameObject& o, const ScreenMap& map);
@@ -58,6 +76,16 @@ class Painter {
   ArtCache& art_;
   float breath_ = 1;  // this frame's size factor of live things
   TextCache& text_;
+  Vec2 screen_{1280, 720};
+  struct Item {
+    enum Kind { Sprite, Scroll, Particles, Text } kind;
+    int order;
+    std::size_t index;  // scene order
+    GameObject* object;
+  };
+  std::vector<Item> items_;     // this frame's drawing order, kept to spare an allocation a frame
+  std::vector<Box> occluders_;  // opaque screen boxes of what is drawn later
+  std::vector<Box> ownCover_;   // a sprite's own opaque boxes, joining the cover after it
 };
 
 // The outline colour of the whole art: a soft dark plum brown (docs/palette.md).

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "engine/object.hpp"
 #include "engine/services.hpp"
+#include "engine/world.hpp"
 
 namespace spud {
 
@@ -17,6 +20,8 @@ namespace {
 
 // Frames a texture may stay unused before it is freed (about five seconds at 60 fps).
 constexpr unsigned long kUnusedFrames = 300;
+// Stand-ins are made at most this big: quick to make, and small beside what they stand for.
+constexpr int kStandInMax = 512;
 
 // The soft particle shapes, white so that the particle's colour tints them.
 const char* ShapeSvg(const std::string& shape) {
@@ -50,36 +55,147 @@ bool EndsWith(const std::string& s, const char* tail) {
   return true;
 }
 
+SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
 Picture ToPicture(SDL_Renderer* r, SDL_Surface* s) {
   Picture p;
   if (!s) return p;
-  p.texture = SDL_CreateTextureFromSurface(r, s);
+  p.texture = ToTexture(r, s);
   p.w = s->w;
   p.h = s->h;
   SDL_FreeSurface(s);
-  if (p.texture) {
-    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-  }
   return p;
+}
+
+// Whether every pixel of a 32-bit surface is fully transparent.
+bool AllClear(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] & mask) return false;
+  }
+  return true;
+}
+
+// The longest run of rows of a part of a 32-bit surface that are fully opaque across the
+// part's width: [first, last) in the part's rows.
+void OpaqueRows(SDL_Surface* s, int x, int y, int w, int h, int& first, int& last) {
+  first = last = 0;
+  if (s->format->BytesPerPixel != 4 || !s->format->Amask) return;
+  const Uint32 mask = s->format->Amask;
+  int start = -1;
+  for (int j = 0; j <= h; ++j) {
+    bool full = j < h && y + j < s->h;
+    if (full) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          (y + j) * s->pitch);
+      for (int i = x; i < x + w && i < s->w && full; ++i) full = (row[i] & mask) == mask;
+    }
+    if (full && start < 0) start = j;
+    if (!full && start >= 0) {
+      if (j - start > last - first) first = start, last = j;
+      start = -1;
+    }
+  }
+}
+
+// The value of attribute `name` inside a start tag; false when it has none.
+bool Attribute(const std::string& tag, const char* name, std::string& value) {
+  const std::string key = std::string(" ") + name + "=";
+  std::size_t at = 0;
+  while ((at = tag.find(key, at)) != std::string::npos) {
+    const std::size_t q = at + key.size();
+    if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+      const std::size_t close = tag.find(tag[q], q + 1);
+      if (close == std::string::npos) return false;
+      value = tag.substr(q + 1, close - q - 1);
+      return true;
+    }
+    at = q;
+  }
+  return false;
+}
+
+// A plain number of pixels ("2520" or "2520px"); false for other units or none.
+bool Pixels(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !(out > 0)) return false;
+  const std::string unit(end);
+  return unit.empty() || unit == "px";
+}
+
+// Replaces (or adds) an attribute's value in a start tag.
+void SetAttribute(std::string& tag, const char* name, const std::string& value) {
+  const std::string key = std::string(" ") + name + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at != std::string::npos) {
+    const std::size_t close = tag.find('"', at + key.size());
+    if (close != std::string::npos) {
+      tag.replace(at + key.size(), close - at - key.size(), value);
+      return;
+    }
+  }
+  tag.insert(4, key + value + "\"");  // after "<svg"
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+std::uint32_t NextCacheId() {
+  static std::uint32_t next = 0;
+  return ++next;
 }
 
 }  // namespace
 
-ArtCache::ArtCache(SDL_Renderer* renderer, std::string assetRoot)
-    : renderer_(renderer), collections_(std::move(assetRoot)) {}
+UvRect ArtCache::Level::TileUv(int col, int row) const {
+  const float x0 = static_cast<float>(std::min(w, col * kTile));
+  const float x1 = static_cast<float>(std::min(w, (col + 1) * kTile));
+  const float y0 = static_cast<float>(std::min(h, row * kTile));
+  const float y1 = static_cast<float>(std::min(h, (row + 1) * kTile));
+  if (whole() || w <= 0 || h <= 0) return {};
+  return {x0 / w, y0 / h, x1 / w, y1 / h};
+}
+
+ArtCache::ArtCache(SDL_Renderer* renderer, std::string assetRoot, long budgetBytes, bool tiles)
+    : renderer_(renderer),
+      collections_(std::move(assetRoot)),
+      budget_(budgetBytes),
+      tiles_(tiles),
+      id_(NextCacheId()) {}
 
 ArtCache::~ArtCache() {
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.picture.texture);
+  for (File& f : files_) FreeLevelsOf(f);
   for (auto& [key, p] : shapes_)
     if (p.texture) SDL_DestroyTexture(p.texture);
 }
 
 int ArtCache::Bucket(float pixels) {
   if (!(pixels > 8)) return 8;
-  if (pixels >= 4096) return 4096;
+  if (pixels >= 8192) return 8192;
   const float steps = std::ceil(std::log2(pixels) * 4 - 1e-3f);
-  return std::min(4096, static_cast<int>(std::ceil(std::exp2(steps / 4))));
+  return std::min(8192, static_cast<int>(std::ceil(std::exp2(steps / 4))));
+}
+
+int ArtCache::FineBucket(float pixels) {
+  if (!(pixels > 8)) return 8;
+  if (pixels >= 8192) return 8192;
+  const float steps = std::ceil(std::log2(pixels) * 16 - 1e-3f);
+  return std::min(8192, static_cast<int>(std::ceil(std::exp2(steps / 16))));
 }
 
 void ArtCache::Fault(const std::string& text) {
@@ -87,93 +203,409 @@ void ArtCache::Fault(const std::string& text) {
   if (log_) log_->Error(text);
 }
 
-const std::string* ArtCache::FileBytes(const std::string& path) {
-  auto it = files_.find(path);
-  if (it != files_.end()) return &it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return &files_.emplace(path, ss.str()).first->second;
+// ---- Names ----
+
+int ArtCache::FileNumber(const std::string& path) {
+  auto it = paths_.find(path);
+  if (it != paths_.end()) return it->second;
+  File f;
+  f.path = path;
+  f.svg = EndsWith(path, ".svg");
+  files_.push_back(std::move(f));
+  const int n = static_cast<int>(files_.size()) - 1;
+  paths_.emplace(path, n);
+  return n;
 }
 
-Picture ArtCache::Rasterise(const std::string& path, int bucket) {
-  const std::string* bytes = FileBytes(path);
-  if (!bytes) {
-    Fault("Art file " + path + " cannot be read");
-    return {};
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s =
-      EndsWith(path, ".svg") ? IMG_LoadSizedSVG_RW(rw, bucket, bucket) : IMG_Load_RW(rw, 0);
-  SDL_RWclose(rw);
-  if (!s) {
-    Fault("Art file " + path + " cannot be decoded: " + SDL_GetError());
-    return {};
-  }
-  return ToPicture(renderer_, s);
-}
-
-Picture ArtCache::Sprite(const std::string& collection, const std::string& sprite, float pixels) {
-  if (collection.empty() || sprite.empty()) return {};
+int ArtCache::Lookup(const std::string& collection, const std::string& sprite) {
+  ++lookups_;
+  if (collection.empty() || sprite.empty()) return -1;
+  auto key = std::make_pair(collection, sprite);
+  auto it = names_.find(key);
+  if (it != names_.end()) return it->second;
   std::string error;
   const std::string path = collections_.FindArt(collection, sprite, error);
-  if (path.empty()) {
-    Fault(error);
-    return {};
+  if (path.empty()) Fault(error);
+  const int n = path.empty() ? -1 : FileNumber(path);
+  names_.emplace(std::move(key), n);
+  return n;
+}
+
+int ArtCache::Resolve(ArtRef& ref, const std::string& collection, const std::string& sprite) {
+  if (ref.cache == id_ && ref.sprite == sprite && ref.collection == collection) return ref.file;
+  ref.file = Lookup(collection, sprite);
+  ref.collection = collection;
+  ref.sprite = sprite;
+  ref.cache = id_;
+  return ref.file;
+}
+
+int ArtCache::ResolveShape(ArtRef& ref, const std::string& shape) {
+  // The shape "c/s" is the reference's names with a slash between: compared without a copy.
+  const std::size_t c = ref.collection.size();
+  if (ref.cache == id_ && shape.size() == c + 1 + ref.sprite.size() &&
+      shape.compare(0, c, ref.collection) == 0 && shape[c] == '/' &&
+      shape.compare(c + 1, std::string::npos, ref.sprite) == 0)
+    return ref.file;
+  std::string collection, sprite;
+  if (!SplitSpriteShape(shape, collection, sprite)) return -1;
+  return Resolve(ref, collection, sprite);
+}
+
+int ArtCache::Resolve(const std::string& collection, const std::string& sprite) {
+  return Lookup(collection, sprite);
+}
+
+// ---- Files and sizes ----
+
+bool ArtCache::ReadFile(File& f) {
+  if (f.read) return !f.missing;
+  f.read = true;
+  std::ifstream in(f.path, std::ios::binary);
+  if (!in) {
+    f.missing = true;
+    Fault("Art file " + f.path + " cannot be read");
+    return false;
   }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  f.bytes = ss.str();
+  if (!f.svg) return true;
+  // The root element's size and viewBox: a tile is the same file with a smaller viewBox.
+  SvgRoot& r = f.root;
+  r.begin = f.bytes.find("<svg");
+  r.end = r.begin == std::string::npos ? r.begin : f.bytes.find('>', r.begin);
+  if (r.end == std::string::npos) return true;
+  ++r.end;
+  const std::string tag = f.bytes.substr(r.begin, r.end - r.begin);
+  std::string width, height, box;
+  if (!Attribute(tag, "width", width) || !Attribute(tag, "height", height) ||
+      !Pixels(width, r.width) || !Pixels(height, r.height))
+    return true;
+  if (Attribute(tag, "viewBox", box)) {
+    // Four numbers apart by spaces or commas.
+    const char* at = box.c_str();
+    auto num = [&at](double& v) {
+      while (*at == ' ' || *at == ',') ++at;
+      char* end = nullptr;
+      v = std::strtod(at, &end);
+      const bool ok = end != at;
+      at = end;
+      return ok;
+    };
+    if (!num(r.vx) || !num(r.vy) || !num(r.vw) || !num(r.vh) || !(r.vw > 0) || !(r.vh > 0))
+      return true;
+    // A viewBox of another shape than the picture would be letterboxed: rasterised whole.
+    if (std::fabs(r.vw / r.vh - r.width / r.height) > 1e-3 * r.width / r.height) return true;
+  } else {
+    r.vw = r.width;
+    r.vh = r.height;
+  }
+  r.ok = true;
+  return true;
+}
+
+ArtCache::Level* ArtCache::FindLevel(File& f, int bucket) {
+  for (auto& l : f.levels)
+    if (l->bucket == bucket) return l.get();
+  return nullptr;
+}
+
+ArtCache::Level* ArtCache::NewLevel(int file, int bucket) {
+  File& f = files_[file];
+  auto level = std::make_unique<Level>();
+  level->file = file;
+  level->bucket = bucket;
+  level->lastUsed = frame_;
+  if (f.svg && f.root.ok) {
+    // The size SDL_image gives the picture (worked out as it does, in float): the longer
+    // side is the bucket.
+    const float iw = static_cast<float>(f.root.width), ih = static_cast<float>(f.root.height);
+    const float scale = std::min(static_cast<float>(bucket) / iw, static_cast<float>(bucket) / ih);
+    level->w = std::max(1, static_cast<int>(std::ceil(iw * scale)));
+    level->h = std::max(1, static_cast<int>(std::ceil(ih * scale)));
+    if (tiles_ && std::max(level->w, level->h) > kTileAbove) {
+      level->cols = (level->w + kTile - 1) / kTile;
+      level->rows = (level->h + kTile - 1) / kTile;
+    }
+  }
+  level->tiles.resize(static_cast<std::size_t>(level->cols) * level->rows);
+  f.levels.push_back(std::move(level));
+  return f.levels.back().get();
+}
+
+ArtCache::Level* ArtCache::Get(int file, float pixels) {
+  if (file < 0 || file >= static_cast<int>(files_.size())) return nullptr;
+  File& f = files_[file];
+  if (!ReadFile(f)) return nullptr;
   // A PNG has one size; an SVG is rasterised once per size bucket.
-  const bool svg = EndsWith(path, ".svg");
-  const int bucket = svg ? Bucket(pixels) : 0;
-  auto it = textures_.find(std::make_pair(path, bucket));
-  if (it != textures_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.picture;
-  }
-  // Rasterising takes time in proportion to the pixels made. A picture that would take more
-  // than what is left of this frame's share stands in with a coarser one of the same file
-  // (kept, or made now at a sixteenth of the pixels) and is made in full in a later frame; a
-  // frame that has made nothing yet makes one whatever its size. The display's first frame
-  // has a sixteenth of the share and makes its stand-ins at a sixty-fourth of the pixels, so
-  // that the first picture is on screen at once; the full one follows a frame or two later.
-  const bool first = frame_ == 0;
-  const long cost = static_cast<long>(bucket) * bucket;
-  const bool fits =
-      first ? spent_ + cost <= kFrameBudget / 16 : spent_ + cost <= kFrameBudget || spent_ == 0;
-  if (svg && !fits) {
-    stoodIn_ = true;
-    if (Entry* stand = Nearest(path, bucket)) {
-      stand->lastUsed = frame_;
-      return stand->picture;
+  int bucket = 0;
+  if (f.svg)
+    bucket = !tiles_               ? std::min(kWholeMax, Bucket(pixels))
+             : pixels > kTileAbove ? FineBucket(pixels)
+                                   : Bucket(pixels);
+  Level* level = FindLevel(f, bucket);
+  if (!level) {
+    level = NewLevel(file, bucket);
+    // A picture whose size is not known before it is made (a PNG, an SVG whose root is not
+    // understood) is made at once.
+    if (level->w == 0 && !MakeTile(*level, 0, true)) {
+      f.levels.pop_back();
+      return nullptr;
     }
+  }
+  level->lastUsed = frame_;
+  return level;
+}
+
+bool ArtCache::Fits(long cost) const {
+  // Rasterising takes time in proportion to the pixels made. A frame that has made nothing
+  // yet makes one picture or tile whatever its size, except the display's first frame, which
+  // has a sixteenth of the share so that the first picture is on screen at once.
+  if (frame_ == 0) return spent_ + cost <= kFrameBudget / 16;
+  return spent_ == 0 || spent_ + cost <= kFrameBudget;
+}
+
+ArtPiece ArtCache::Piece(Level& level, int col, int row) {
+  const int index = row * level.cols + col;
+  Tile& t = level.tiles[static_cast<std::size_t>(index)];
+  t.lastUsed = frame_;
+  level.lastUsed = frame_;
+  if (t.state == Tile::Unmade) {
+    const int x0 = col * kTile, y0 = row * kTile;
+    const long cost = level.whole() ? static_cast<long>(level.w) * level.h
+                                    : static_cast<long>(std::min(kTile, level.w - x0)) *
+                                          std::min(kTile, level.h - y0);
+    if (!files_[level.file].svg || Fits(cost)) {
+      MakeTile(level, index, true);
+    } else {
+      // A coarser picture of the file shows the same part for now.
+      stoodIn_ = true;
+      const int coarse =
+          Bucket(std::min<float>(kStandInMax, static_cast<float>(level.bucket) / (frame_ ? 4 : 8)));
+      Level* stand = StandIn(level.file, coarse, &level);
+      if (!stand) return {};
+      const Tile& st = stand->tiles[0];
+      return {st.texture, level.TileUv(col, row)};
+    }
+  }
+  if (t.state != Tile::Made) return {};
+  return {t.texture, t.uv};
+}
+
+Picture ArtCache::Whole(int file, float pixels) {
+  Level* level = Get(file, pixels);
+  if (!level) return {};
+  if (!level->whole()) {
+    // A large picture wanted as one texture (a particle, say) is made at the largest whole
+    // size instead.
+    level = Get(file, static_cast<float>(kTileAbove));
+    if (!level) return {};
+  }
+  const ArtPiece p = Piece(*level, 0, 0);
+  if (!p.texture) return {};
+  return {p.texture, level->w, level->h};
+}
+
+ArtCache::Level* ArtCache::StandIn(int file, int bucket, const Level* except) {
+  File& f = files_[file];
+  Level* best = nullptr;
+  for (auto& l : f.levels) {
+    if (l.get() == except || !l->whole() || l->tiles[0].state != Tile::Made) continue;
+    if (!best || std::abs(l->bucket - bucket) < std::abs(best->bucket - bucket)) best = l.get();
+  }
+  if (!best) {
     // A stand-in is not counted against the share: it is a small fraction of a picture.
-    return Make(path, Bucket(static_cast<float>(bucket) / (first ? 8 : 4)), false);
+    best = FindLevel(f, bucket);
+    if (!best) best = NewLevel(file, bucket);
+    if (!best->whole() || (best->tiles[0].state == Tile::Unmade && !MakeTile(*best, 0, false)))
+      return nullptr;
+    if (best->tiles[0].state != Tile::Made) return nullptr;
   }
-  return Make(path, bucket, true);
-}
-
-Picture ArtCache::Make(const std::string& path, int bucket, bool counted) {
-  Entry e;
-  e.picture = Rasterise(path, bucket);
-  if (!e.picture) return {};
-  if (counted) spent_ += static_cast<long>(bucket) * bucket;
-  e.lastUsed = frame_;
-  return textures_.emplace(std::make_pair(path, bucket), e).first->second.picture;
-}
-
-ArtCache::Entry* ArtCache::Nearest(const std::string& path, int bucket) {
-  Entry* best = nullptr;
-  int bestBucket = 0;
-  for (auto it = textures_.lower_bound(std::make_pair(path, 0));
-       it != textures_.end() && it->first.first == path; ++it) {
-    const int b = it->first.second;
-    if (!best || std::abs(b - bucket) < std::abs(bestBucket - bucket)) {
-      best = &it->second;
-      bestBucket = b;
-    }
-  }
+  best->lastUsed = frame_;
+  best->tiles[0].lastUsed = frame_;
   return best;
 }
+
+SDL_Surface* ArtCache::Rasterise(File& f, int bucket, double x, double y, double w, double h) {
+  std::string cropped;
+  const std::string* text = &f.bytes;
+  int tw = bucket, th = bucket;
+  if (w > 0) {
+    // The tile is the file with its root's viewBox narrowed to the tile's part (in the
+    // picture's own units) and its size set to match: SDL_image rasterises just that part,
+    // at the same scale as the whole picture.
+    const SvgRoot& r = f.root;
+    const double scale =
+        static_cast<double>(std::min(static_cast<float>(bucket) / static_cast<float>(r.width),
+                                     static_cast<float>(bucket) / static_cast<float>(r.height)));
+    const double kx = r.vw / r.width, ky = r.vh / r.height;
+    // A hair under the tile's size, so that rounding up gives exactly the tile's pixels.
+    const double pw = (w - 1e-3) / scale, ph = (h - 1e-3) / scale;
+    std::string tag = f.bytes.substr(r.begin, r.end - r.begin);
+    SetAttribute(tag, "width", Number(pw));
+    SetAttribute(tag, "height", Number(ph));
+    SetAttribute(tag, "viewBox",
+                 Number(r.vx + x / scale * kx) + " " + Number(r.vy + y / scale * ky) + " " +
+                     Number(pw * kx) + " " + Number(ph * ky));
+    cropped = f.bytes.substr(0, r.begin) + tag + f.bytes.substr(r.end);
+    text = &cropped;
+    tw = static_cast<int>(w);
+    th = static_cast<int>(h);
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+  SDL_Surface* s = f.svg ? IMG_LoadSizedSVG_RW(rw, tw, th) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  if (!s) Fault("Art file " + f.path + " cannot be decoded: " + SDL_GetError());
+  ++rasterised_;
+  return s;
+}
+
+bool ArtCache::MakeTile(Level& level, int index, bool counted) {
+  File& f = files_[level.file];
+  Tile& t = level.tiles[static_cast<std::size_t>(index)];
+  t.state = Tile::Failed;
+  if (!ReadFile(f)) return false;
+  SDL_Surface* s = nullptr;
+  int gx0 = 0, gy0 = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (level.whole()) {
+    s = Rasterise(f, level.bucket, 0, 0, 0, 0);
+    if (!s) return false;
+    level.w = s->w;
+    level.h = s->h;
+    x1 = s->w;
+    y1 = s->h;
+  } else {
+    // The tile and a pixel of its neighbours on each inner side, so that smoothing across a
+    // seam reads the same pixels as it would inside one picture.
+    const int col = index % level.cols, row = index / level.cols;
+    x0 = col * kTile;
+    y0 = row * kTile;
+    x1 = std::min(level.w, x0 + kTile);
+    y1 = std::min(level.h, y0 + kTile);
+    gx0 = std::max(0, x0 - 1);
+    gy0 = std::max(0, y0 - 1);
+    const int gx1 = std::min(level.w, x1 + 1), gy1 = std::min(level.h, y1 + 1);
+    s = Rasterise(f, level.bucket, gx0, gy0, gx1 - gx0, gy1 - gy0);
+    if (!s) return false;
+  }
+  if (counted) spent_ += static_cast<long>(x1 - x0) * (y1 - y0);
+  if (!level.whole() && AllClear(s)) {
+    SDL_FreeSurface(s);
+    t.state = Tile::Empty;
+    return true;
+  }
+  if (!level.whole()) {
+    int first = 0, last = 0;
+    OpaqueRows(s, x0 - gx0, y0 - gy0, x1 - x0, y1 - y0, first, last);
+    t.opaqueV0 = static_cast<float>(first) / static_cast<float>(y1 - y0);
+    t.opaqueV1 = static_cast<float>(last) / static_cast<float>(y1 - y0);
+  }
+  t.texture = ToTexture(renderer_, s);
+  const float sw = static_cast<float>(s->w), sh = static_cast<float>(s->h);
+  t.uv = {(x0 - gx0) / sw, (y0 - gy0) / sh, (x1 - gx0) / sw, (y1 - gy0) / sh};
+  t.bytes = 4L * s->w * s->h;
+  SDL_FreeSurface(s);
+  if (!t.texture) {
+    Fault("Art file " + f.path + " cannot be drawn: " + SDL_GetError());
+    t.bytes = 0;
+    return false;
+  }
+  t.state = Tile::Made;
+  t.lastUsed = frame_;
+  bytes_ += t.bytes;
+  return true;
+}
+
+// ---- Freeing ----
+
+void ArtCache::FreeTile(Tile& t) {
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  bytes_ -= t.bytes;
+  t = Tile{};
+}
+
+void ArtCache::FreeLevelsOf(File& f) {
+  for (auto& l : f.levels)
+    for (Tile& t : l->tiles) FreeTile(t);
+  f.levels.clear();
+}
+
+int ArtCache::TexturesOf(int file) const {
+  if (file < 0 || file >= static_cast<int>(files_.size())) return 0;
+  int n = 0;
+  for (auto& l : files_[file].levels)
+    for (const Tile& t : l->tiles) n += t.state == Tile::Made;
+  return n;
+}
+
+void ArtCache::KeepOnlyWhatTheSceneUses(const World& world) {
+  std::vector<bool> used(files_.size(), false);
+  auto use = [&](const std::string& collection, const std::string& sprite) {
+    if (collection.empty() || sprite.empty()) return;
+    const int n = Lookup(collection, sprite);
+    if (n >= 0) {
+      if (static_cast<std::size_t>(n) >= used.size()) used.resize(files_.size(), false);
+      used[static_cast<std::size_t>(n)] = true;
+    }
+  };
+  for (const auto& o : world.objects()) {
+    if (o->destroyed()) continue;
+    if (o->sprite) {
+      use(o->sprite->collection, o->sprite->sprite);
+      for (auto& [name, clip] : o->sprite->clips)
+        for (auto& frame : clip.frames) use(o->sprite->collection, frame);
+    }
+    if (o->scroll) use(o->scroll->collection, o->scroll->sprite);
+    if (o->uiButton) use(o->uiButton->collection, o->uiButton->sprite);
+    if (o->fillImage) use(o->fillImage->collection, o->fillImage->sprite);
+    std::string c, s;
+    if (o->particles && SplitSpriteShape(o->particles->shape, c, s)) use(c, s);
+  }
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (i >= used.size() || !used[i]) FreeLevelsOf(files_[i]);
+}
+
+void ArtCache::EndFrame() {
+  const unsigned long drawn = frame_;
+  ++frame_;
+  spent_ = 0;
+  lastFrameWhole_ = !stoodIn_;
+  stoodIn_ = false;
+  const bool sweep = frame_ % 60 == 0;
+  if (!sweep && bytes_ <= budget_) return;
+  // Textures not drawn for a while go; levels with nothing left go too.
+  std::vector<std::pair<unsigned long, Tile*>> byAge;
+  for (File& f : files_) {
+    for (auto it = f.levels.begin(); it != f.levels.end();) {
+      Level& l = **it;
+      bool any = false;
+      for (Tile& t : l.tiles) {
+        if (t.state == Tile::Unmade) continue;
+        if (sweep && drawn - t.lastUsed > kUnusedFrames) {
+          FreeTile(t);
+          continue;
+        }
+        any = true;
+        if (t.state == Tile::Made && t.lastUsed != drawn) byAge.emplace_back(t.lastUsed, &t);
+      }
+      if (!any && drawn - l.lastUsed > kUnusedFrames)
+        it = f.levels.erase(it);
+      else
+        ++it;
+    }
+  }
+  if (bytes_ <= budget_) return;
+  // Over the budget: the least recently drawn go first, never what the last frame drew.
+  std::sort(byAge.begin(), byAge.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [age, t] : byAge) {
+    if (bytes_ <= budget_) break;
+    FreeTile(*t);
+  }
+}
+
+// ---- Shapes ----
 
 Picture ArtCache::Shape(const std::string& shape) {
   auto it = shapes_.find(shape);
@@ -187,22 +619,6 @@ Picture ArtCache::Shape(const std::string& shape) {
   if (!p) Fault("Particle shape \"" + shape + "\" cannot be drawn");
   shapes_[shape] = p;
   return p;
-}
-
-void ArtCache::EndFrame() {
-  ++frame_;
-  spent_ = 0;
-  lastFrameWhole_ = !stoodIn_;
-  stoodIn_ = false;
-  if (frame_ % 60 != 0) return;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kUnusedFrames) {
-      SDL_DestroyTexture(it->second.picture.texture);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 }  // namespace spud

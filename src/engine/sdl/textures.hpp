@@ -1,24 +1,41 @@
 // Pictures as textures: sprites of collections rasterised from SVG at the size they take on
 // screen (again when that size changes, so they stay sharp), PNG files as they are, and the
-// built-in soft particle shapes. Textures are cached per file and size bucket; ones unused for
-// a while are freed. Rasterising has a share of each frame (kFrameBudget): what does not fit
-// is drawn from a coarser picture of the same file for a frame or two.
+// built-in soft particle shapes.
+//
+// What it costs, and how that is kept small:
+// - Names are resolved once: a component's ArtRef notes the file its collection and sprite
+//   names led to, and is looked at again only when the names change.
+// - Large pictures (longer side over kTileAbove pixels) are cut into kTile-pixel tiles, and a
+//   tile is rasterised only when it comes into view; a tile with nothing on it keeps no
+//   texture. A background much wider than the screen holds only the part in view.
+// - Rasterising has a share of each frame (kFrameBudget pixels): what does not fit is drawn
+//   from a coarser picture of the same file for a frame or two. The first frame has a
+//   sixteenth of the share, so that it is on screen at once.
+// - Textures are kept within a budget in bytes (kBudgetBytes): past it, the least recently
+//   drawn go first; textures unused for a few seconds go anyway; a new scene frees every
+//   texture of files it does not use.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/art.hpp"
+#include "engine/components.hpp"
+#include "engine/sdl/gfx.hpp"
 
 namespace spud {
 
 class Log;
+class World;
 
-// A cached texture and its size in pixels.
+// A texture and its size in pixels.
 struct Picture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
@@ -26,52 +43,160 @@ struct Picture {
   float aspect() const { return h > 0 ? static_cast<float>(w) / h : 1.0f; }
 };
 
+// A part of a picture ready to draw: the texture that holds it and where in that texture the
+// part lies. No texture: nothing to draw there (a tile that is all transparent).
+struct ArtPiece {
+  SDL_Texture* texture = nullptr;
+  UvRect uv;
+};
+
 class ArtCache {
  public:
-  ArtCache(SDL_Renderer* renderer, std::string assetRoot);
+  // Pixels rasterised in full in one frame, about 10 ms of work on a phone.
+  static constexpr long kFrameBudget = 1L << 19;
+  // Bytes of picture textures kept (4 a pixel): a 1920x1080 screen's background in view, its
+  // middle ground and its sprites. Only what one frame draws may go past it, for that frame.
+  static constexpr long kBudgetBytes = 16L << 20;
+  // Pictures whose longer side is over kTileAbove pixels are cut into tiles of kTile pixels
+  // (small enough that what is out of view, empty or hidden wastes little).
+  static constexpr int kTile = 256;
+  static constexpr int kTileAbove = 1024;
+
+  // One tile of a picture (a picture that is not cut has one tile, the whole of it).
+  struct Tile {
+    enum State : unsigned char { Unmade, Made, Empty, Failed };
+    SDL_Texture* texture = nullptr;
+    UvRect uv;                   // where the tile's own pixels lie in its texture
+    unsigned long lastUsed = 0;  // the frame that drew it last
+    long bytes = 0;
+    State state = Unmade;
+    // The longest run of the tile's rows that are opaque across its width, as fractions of
+    // its height (empty when there is none).
+    float opaqueV0 = 0, opaqueV1 = 0;
+    unsigned long hiddenIn = 0;  // 1 + the frame in which what is drawn over it hides it
+  };
+  // A file at one size: `w` x `h` pixels in `cols` x `rows` tiles (the last ones smaller).
+  struct Level {
+    int file = -1;
+    int bucket = 0;
+    int w = 0, h = 0;
+    int cols = 1, rows = 1;
+    std::vector<Tile> tiles;  // row by row
+    unsigned long lastUsed = 0;
+    float aspect() const { return h > 0 ? static_cast<float>(w) / h : 1.0f; }
+    bool whole() const { return tiles.size() == 1; }
+    // The tile's part of the whole picture, in the picture's texture coordinates.
+    UvRect TileUv(int col, int row) const;
+  };
+
+  // `tiles`: large pictures are cut into tiles. SDL's software renderer leaves a pixel's gap
+  // at seams that fall between pixels, so offscreen drawing keeps pictures whole (up to
+  // kWholeMax pixels, as large as a window's tiles need never be).
+  ArtCache(SDL_Renderer* renderer, std::string assetRoot, long budgetBytes = kBudgetBytes,
+           bool tiles = true);
+  static constexpr int kWholeMax = 4096;
   ~ArtCache();
   ArtCache(const ArtCache&) = delete;
   ArtCache& operator=(const ArtCache&) = delete;
 
   // Where faults (a missing collection, sprite or file) are written, once each.
   void SetLog(Log* log) { log_ = log; }
-  // A sprite rasterised so that its longer side has at least `pixels` pixels (for a frame or
-  // two a coarser one, when this frame's share of rasterising is spent); empty when it cannot
-  // be found or read.
-  Picture Sprite(const std::string& collection, const std::string& sprite, float pixels);
+
+  // The file number of a picture's names, -1 when they lead to no file (written once as a
+  // fault). `ref` keeps the answer: while its names stay the same nothing is looked up.
+  int Resolve(ArtRef& ref, const std::string& collection, const std::string& sprite);
+  // The same for a particle shape "collection/sprite"; -1 for the built-in shapes.
+  int ResolveShape(ArtRef& ref, const std::string& shape);
+  // The same without a reference to keep it in (looked up every time).
+  int Resolve(const std::string& collection, const std::string& sprite);
+
+  // The file at the size whose longer side has at least `pixels` pixels; null if the file
+  // cannot be read. Its tiles are made as they are asked for (Piece).
+  Level* Get(int file, float pixels);
+  // A tile to draw this frame: made now if this frame's share of rasterising allows, else
+  // (for a frame or two) the same part of a coarser picture of the file.
+  ArtPiece Piece(Level& level, int col, int row);
+  // The whole picture as one texture (a small picture, or a coarse stand-in of a large one).
+  Picture Whole(int file, float pixels);
+
   // A built-in particle shape ("circle", "star", "drop", "confetti"), white on transparent.
   Picture Shape(const std::string& shape);
-  // Ends a frame: textures unused for a few seconds are freed.
+
+  // A scene has been created: the textures of files that none of its objects names go.
+  void KeepOnlyWhatTheSceneUses(const World& world);
+  // Ends a frame: textures unused for a few seconds are freed, and while the kept textures
+  // are over the budget, the least recently drawn go.
   void EndFrame();
   // Whether the frame that ended last drew every picture at its full size.
   bool lastFrameWhole() const { return lastFrameWhole_; }
-  // The bucket a wanted size falls in: steps of a quarter octave, from 8 to 4096 pixels.
+
+  // The bucket a wanted size falls in: steps of a quarter octave, from 8 to 8192 pixels.
   static int Bucket(float pixels);
-  // Pixels (a bucket's square) rasterised in full in one frame, about 10 ms of work on a phone.
-  static constexpr long kFrameBudget = 1L << 19;
+  // Finer steps (a sixteenth of an octave) for tiled pictures: a background is rasterised
+  // within 5% of the size it is drawn at, not up to 19% over it.
+  static int FineBucket(float pixels);
+  // The frame being drawn (counted from 0).
+  unsigned long frame() const { return frame_; }
+
+  // Figures for tests and benchmarks.
+  long bytes() const { return bytes_; }            // bytes of the picture textures kept now
+  long budgetBytes() const { return budget_; }     // the budget those bytes keep within
+  long lookups() const { return lookups_; }        // names resolved since the cache began
+  long rasterised() const { return rasterised_; }  // pictures and tiles rasterised
+  // How many textures of the file are kept (whole pictures and tiles, at every size).
+  int TexturesOf(int file) const;
 
  private:
-  struct Entry {
-    Picture picture;
-    unsigned long lastUsed = 0;
+  // Where the root element of an SVG file is and what size it gives; `ok` is false when it
+  // cannot be read, and the file is then rasterised whole.
+  struct SvgRoot {
+    bool ok = false;
+    std::size_t begin = 0, end = 0;         // the root element's start tag in the file's bytes
+    double width = 0, height = 0;           // its size in pixels
+    double vx = 0, vy = 0, vw = 0, vh = 0;  // its viewBox
   };
-  Picture Rasterise(const std::string& path, int bucket);
-  // Rasterises the file at `bucket` and keeps it; `counted` spends this frame's share.
-  Picture Make(const std::string& path, int bucket, bool counted);
-  // The kept picture of the file whose bucket is nearest `bucket`; null if there is none.
-  Entry* Nearest(const std::string& path, int bucket);
-  const std::string* FileBytes(const std::string& path);
+  struct File {
+    std::string path;
+    bool svg = false;
+    bool read = false;  // the bytes were read (or found missing)
+    bool missing = false;
+    std::string bytes;
+    SvgRoot root;
+    std::vector<std::unique_ptr<Level>> levels;
+  };
+
+  int FileNumber(const std::string& path);
+  int Lookup(const std::string& collection, const std::string& sprite);
+  bool ReadFile(File& f);
+  Level* FindLevel(File& f, int bucket);
+  Level* NewLevel(int file, int bucket);
+  // Rasterises a tile (or the whole picture) and keeps its texture; false when it failed.
+  // `counted` spends this frame's share.
+  bool MakeTile(Level& level, int index, bool counted);
+  // A made whole picture of the file near `bucket` (not `except`), or one made now.
+  Level* StandIn(int file, int bucket, const Level* except);
+  SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
+  bool Fits(long cost) const;
+  void FreeTile(Tile& t);
+  void FreeLevelsOf(File& f);
   void Fault(const std::string& text);
 
   SDL_Renderer* renderer_;
   CollectionStore collections_;
+  long budget_;
+  bool tiles_;
+  std::uint32_t id_;
   Log* log_ = nullptr;
   unsigned long frame_ = 0;
   long spent_ = 0;        // pixels rasterised in this frame
   bool stoodIn_ = false;  // a coarser picture stood in for one in this frame
   bool lastFrameWhole_ = true;
-  std::map<std::pair<std::string, int>, Entry> textures_;  // (file, bucket) -> texture
-  std::map<std::string, std::string> files_;               // file -> its bytes
+  long bytes_ = 0;
+  long lookups_ = 0;
+  long rasterised_ = 0;
+  std::vector<File> files_;
+  std::map<std::string, int> paths_;                          // file path -> number
+  std::map<std::pair<std::string, std::string>, int> names_;  // names -> number or -1
   std::map<std::string, Picture> shapes_;
   std::set<std::string> faults_;
 };

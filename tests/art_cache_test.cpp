@@ -1,0 +1,153 @@
+// The art cache behind the drawing: names resolved once, large pictures in tiles made only as
+// they come into view (and none kept for an empty tile), the textures of a scene that is gone
+// freed at the next load, and the budget in bytes kept.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/object.hpp"
+#include "engine/scene.hpp"
+#include "engine/sdl/painter.hpp"
+#include "engine/sdl/text_sdl.hpp"
+#include "engine/sdl/textures.hpp"
+#include "engine/world.hpp"
+#include "test_support.hpp"
+
+namespace spud {
+namespace {
+
+const std::string kFixture = std::string(SPUD_TEST_DIR) + "/fixtures/render_art";
+
+// A software renderer on a 320x180 surface, the cache and a painter over it, and a world
+// whose camera shows 30 pixels a world unit.
+struct Canvas {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<ArtCache> art;
+  std::unique_ptr<TextCache> text;
+  std::unique_ptr<Painter> painter;
+  TestWorld t;
+
+  explicit Canvas(long budget = ArtCache::kBudgetBytes) {
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    art = std::make_unique<ArtCache>(renderer, kFixture, budget);
+    text = std::make_unique<TextCache>(renderer, kFixture);
+    painter = std::make_unique<Painter>(renderer, *art, *text);
+    t.world.screenSize = {320, 180};
+    art->SetLog(&t.log);
+  }
+  ~Canvas() {
+    painter.reset();
+    text.reset();
+    art.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  // Starts a scene given as the JSON text of its objects (a camera comes first).
+  void Start(const std::string& objects) {
+    SceneData data;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseSceneText(
+        R"({"objects": [{"name": "cam", "camera": {"halfHeight": 3}}, )" + objects + "]}",
+        "test.json", t.registry, data, errors))
+        << (errors.empty() ? "" : errors[0]);
+    t.world.ReplaceScene(data, 0);
+    art->KeepOnlyWhatTheSceneUses(t.world);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      t.world.Frame(1.0f / 60, 1.0f / 60);
+      painter->DrawWorld(t.world);
+      art->EndFrame();
+    }
+  }
+  int Textures(const char* collection, const char* sprite) {
+    return art->TexturesOf(art->Resolve(collection, sprite));
+  }
+};
+
+std::string SpriteObject(const char* name, const char* collection, const char* sprite, float x,
+                         float size) {
+  return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+         R"(, 0], "sprite": {"collection": ")" + collection + R"(", "sprite": ")" + sprite +
+         R"(", "size": [)" + std::to_string(size) + ", " + std::to_string(size) + "]}}";
+}
+
+TEST(ArtCache, NamesAreResolvedOnceAndAgainOnlyWhenAPictureChanges) {
+  Canvas c;
+  c.Start(SpriteObject("a", "flat", "red", -2, 1) + ", " + SpriteObject("b", "flat", "blue", 0, 1) +
+          ", " + SpriteObject("c", "flat", "red", 2, 1));
+  c.Frames(1);
+  const long afterFirst = c.art->lookups();
+  c.Frames(30);
+  EXPECT_EQ(c.art->lookups(), afterFirst) << "thirty frames looked names up again";
+  // A sprite cue switches a picture: that sprite's names are resolved once more.
+  c.t.Get("b").sprite->sprite = "halves";
+  c.Frames(10);
+  EXPECT_EQ(c.art->lookups(), afterFirst + 1);
+  EXPECT_GT(c.Textures("flat", "halves"), 0);
+}
+
+TEST(ArtCache, ALargePictureKeepsOnlyTheTilesInViewThatHoldSomething) {
+  Canvas c;
+  // 40 units wide at 30 pixels a unit: 1200 pixels, in 256-pixel tiles; the screen shows the
+  // middle 320 of them. The green square fills the top-left sixteenth only.
+  c.Start(SpriteObject("wide", "flat", "red", 0, 40) + ", " +
+          SpriteObject("corner", "tiles", "corner", 15, 40));
+  c.Frames(30);
+  ArtCache::Level* red = c.art->Get(c.art->Resolve("flat", "red"), 1200);
+  ASSERT_NE(red, nullptr);
+  ASSERT_FALSE(red->whole());
+  const int inView = c.Textures("flat", "red");
+  EXPECT_GT(inView, 0);
+  EXPECT_LE(inView, 2 * red->rows) << "tiles out of view were made";
+  EXPECT_TRUE(c.art->lastFrameWhole());
+  // Of the corner picture, whose left edge is in view, only the tiles of its green square
+  // could hold anything: the clear ones in view keep no texture.
+  EXPECT_LE(c.Textures("tiles", "corner"), 1);
+}
+
+TEST(ArtCache, TexturesOfAFinishedSceneGoAtTheNextLoadExceptWhatItUses) {
+  Canvas c;
+  c.Start(SpriteObject("a", "flat", "red", -2, 1) + ", " + SpriteObject("b", "flat", "blue", 2, 1));
+  c.Frames(2);
+  EXPECT_GT(c.Textures("flat", "red"), 0);
+  EXPECT_GT(c.Textures("flat", "blue"), 0);
+  c.Start(SpriteObject("b", "flat", "blue", 2, 1) + ", " +
+          SpriteObject("h", "flat", "halves", 0, 1));
+  EXPECT_EQ(c.Textures("flat", "red"), 0);
+  EXPECT_GT(c.Textures("flat", "blue"), 0);  // the next scene uses it: kept, not made again
+  const long made = c.art->rasterised();
+  c.Frames(2);
+  EXPECT_EQ(c.art->rasterised(), made + 1);  // only halves is new
+}
+
+TEST(ArtCache, TheKeptTexturesStayWithinTheBudget) {
+  // Room for about two 60-pixel pictures (16 KB each); each frame draws a new one.
+  const long budget = 36 * 1024;
+  Canvas c(budget);
+  const char* pictures[] = {"red", "blue", "halves"};
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    c.Start(SpriteObject("p", "flat", pictures[round % 3], 0, 1.8f + 0.05f * round));
+    c.Frames(1);
+    EXPECT_LE(c.art->bytes(), budget);
+  }
+  // What one frame draws stays, even past the budget, until it is no longer drawn.
+  c.Start(SpriteObject("a", "flat", "red", -3, 3) + ", " + SpriteObject("b", "flat", "blue", 0, 3) +
+          ", " + SpriteObject("h", "flat", "halves", 3, 3));
+  c.Frames(3);
+  EXPECT_GT(c.art->bytes(), budget);
+  EXPECT_EQ(c.Textures("flat", "red") + c.Textures("flat", "blue") + c.Textures("flat", "halves"),
+            3);
+  c.Start(SpriteObject("b", "flat", "blue", 0, 1));
+  c.Frames(1);
+  EXPECT_LE(c.art->bytes(), budget);
+}
+
+}  // namespace
+}  // namespace spud
