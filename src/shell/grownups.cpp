@@ -238,12 +238,13 @@ void GrownUpGate::Build() {
 
 void GrownUpGate::NewTask(bool again) {
   const GrownUpTexts& t = GrownUpTexts::Of(world());
-  // Two numbers from two to nine, never the same task twice in a row.
+  // Two numbers from two to nine whose sum has two digits (a child tapping at random hits it
+  // once in a hundred tries, not once in ten), never the same task twice in a row.
   const int oldA = a_, oldB = b_;
   do {
     a_ = 2 + static_cast<int>(world().random().Range(0, 7.999f));
     b_ = 2 + static_cast<int>(world().random().Range(0, 7.999f));
-  } while (a_ == oldA && b_ == oldB);
+  } while (a_ + b_ < 10 || (a_ == oldA && b_ == oldB));
   entered_.clear();
   if (GameObject* ask = world().FindQuiet("gateAsk"))
     ask->text->text = Fill(t[again ? "gateAgain" : "gateAsk"], t.numbers.at(a_), t.numbers.at(b_));
