@@ -699,7 +699,8 @@ std::string SetText(const BehaviourSpec& b, const std::string& field) {
   return {};
 }
 
-// Whether the spec sets the field: an object or a text field to a non-empty name or text.
+// Whether the behaviour's entry in the scene sets the field: an object or a text field to a
+// non-empty name or text.
 bool IsSet(const BehaviourSpec& b, const Field& f) {
   for (std::size_t i = 0; i < b.fields.size(); ++i) {
     if (b.fields[i].first != &f) continue;
