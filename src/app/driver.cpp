@@ -11,7 +11,9 @@
 
 #include "ads/ad_sdks.hpp"
 #include "ads/sandbox_ads.hpp"
+#include "app/autoplay.hpp"
 #include "app/monkey.hpp"
+#include "app/recording.hpp"
 #include "app/script.hpp"
 #include "engine/art.hpp"
 #include "engine/display.hpp"
@@ -30,16 +32,26 @@ namespace spud {
 
 const char* Usage() {
   return "usage: spudworks [--headless] [--scene N|NAME] [--script FILE] [--seconds S]\n"
-         "                 [--monkey SEED] [--log FILE] [--seed N] [--offline] [--check-scenes]\n"
-         "                 [--screenshot FILE] [--size WxH] [--assets DIR] [--help]\n"
+         "                 [--monkey SEED] [--autoplay] [--autoplay-report FILE]\n"
+         "                 [--record FILE] [--replay FILE] [--log FILE] [--seed N] [--offline]\n"
+         "                 [--check-scenes] [--screenshot FILE] [--size WxH] [--assets DIR]\n"
+         "                 [--help]\n"
          "\n"
          "  --headless       no window and no sound; fixed 1/60 s frames as fast as possible\n"
-         "                   (needs --script or --seconds)\n"
+         "                   (needs --script, --seconds, --autoplay or --replay)\n"
          "  --scene N|NAME   start at this build index (0 to 1000) or scene name instead of 0\n"
          "  --script FILE    play a script of pointer input; the run ends with it\n"
          "  --seconds S      end after S seconds of game time (0 to 86400)\n"
          "  --monkey SEED    random play from this seed (0 to 4294967295) until --seconds run\n"
          "                   out; the same seed plays the same game headless\n"
+         "  --autoplay       a player that knows no stage plays the whole game from what is on\n"
+         "                   the screen, on 1/60 s frames, and reports each scene it went\n"
+         "                   through; the run ends when it comes round to a scene it played\n"
+         "  --autoplay-report FILE  the player's report as JSON\n"
+         "  --record FILE    write the seed, the screen size and every frame's time steps and\n"
+         "                   input to FILE\n"
+         "  --replay FILE    play a recording back frame for frame (its seed, size, start\n"
+         "                   scene, --offline and --ads-... options are the run's)\n"
          "  --log FILE       write every debug-log line to FILE\n"
          "  --seed N         seed of the random numbers (0 to 4294967295)\n"
          "  --offline        the device has no network\n"
@@ -51,8 +63,9 @@ const char* Usage() {
          "  --ads-...        behaviour and faults of the sandbox ad networks (docs/ads.md)\n"
          "\n"
          "Options with a value may also be written --option=VALUE.\n"
-         "Exit codes: 0 a normal end, 1 a failing script line, 2 a bad command line, file or\n"
-         "scene, 130 or 143 stopped by SIGINT or SIGTERM.\n";
+         "Exit codes: 0 a normal end, 1 a failing script line or a scene the player could not\n"
+         "finish, 2 a bad command line, file, recording or scene, 130 or 143 stopped by SIGINT\n"
+         "or SIGTERM.\n";
 }
 
 namespace {
@@ -141,7 +154,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     };
     std::string v;
     const bool isFlag = a == "--headless" || a == "--offline" || a == "--check-scenes" ||
-                        a == "--help" || a == "-h";
+                        a == "--autoplay" || a == "--help" || a == "-h";
     if (isFlag && inlineValue) {
       error = a + " takes no value";
       return false;
@@ -152,6 +165,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.offline = true;
     else if (a == "--check-scenes")
       o.checkScenes = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--scene") {
@@ -167,6 +182,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(o.log)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
+    } else if (a == "--autoplay-report") {
+      if (!value(o.autoplayReport)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--size") {
@@ -197,13 +218,28 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.monkeySet = true;
     } else if (a.rfind("--ads-", 0) == 0) {
       if (!ParseAdOption(a, o.ads, error)) return false;
+      o.adOptions.push_back(a);
     } else {
       error = "unknown option \"" + a + "\"";
       return false;
     }
   }
-  if (o.headless && o.script.empty() && o.seconds < 0 && !o.checkScenes) {
-    error = "--headless needs --script or --seconds";
+  if (o.headless && o.script.empty() && o.seconds < 0 && !o.checkScenes && !o.autoplay &&
+      o.replay.empty()) {
+    error = "--headless needs --script or --seconds (or --autoplay, or --replay)";
+    return false;
+  }
+  if (o.autoplay && (o.monkeySet || !o.script.empty())) {
+    error = "--autoplay goes with neither --monkey nor --script";
+    return false;
+  }
+  if (!o.autoplayReport.empty() && !o.autoplay) {
+    error = "--autoplay-report needs --autoplay";
+    return false;
+  }
+  if (!o.replay.empty() && (o.autoplay || o.monkeySet || !o.script.empty() || !o.record.empty())) {
+    error =
+        "--replay is the run's input: it goes with no --autoplay, --monkey, --script or --record";
     return false;
   }
   if (o.monkeySet && !o.script.empty()) {
@@ -232,6 +268,12 @@ struct Session::Parts {
   Script script;
   bool scripted = false;
   std::unique_ptr<Monkey> monkey;
+  std::unique_ptr<Autoplay> autoplay;
+  std::unique_ptr<Replay> replay;
+  Recorder recorder;
+  PointerTap tap;      // sees the pointer's input first: the recorder's, the replay's gate
+  bool gated = false;  // window input is kept from the game (a replay or autoplay in a window)
+  std::uint32_t seed = 0;
   Log log;
   std::ofstream logFile;
   Random random;
@@ -249,6 +291,9 @@ struct Session::Parts {
   bool Frame();
   int Finish();
   void OpenSound();
+  int TakeReplay();
+  int StartPlayers(int start);
+  bool FinishAutoplay(const char* seconds);
 };
 
 Session::Session(const Options& options, std::ostream& out, std::ostream& err)
@@ -281,6 +326,7 @@ int Session::Parts::Start() {
     return 2;
   }
   if (o.checkScenes) return CheckScenes(assets, build, registry, out, err);
+  if (const int code = TakeReplay(); code >= 0) return code;
 
   int start = 0;
   if (!o.scene.empty()) {
@@ -318,9 +364,10 @@ int Session::Parts::Start() {
   });
   // A monkey run without --seed takes the monkey's seed for the game too, so that the seed alone
   // gives the same run again.
-  random.Seed(o.seedSet     ? o.seed
-              : o.monkeySet ? o.monkey
-                            : static_cast<std::uint32_t>(std::random_device{}()));
+  seed = o.seedSet     ? o.seed
+         : o.monkeySet ? o.monkey
+                       : static_cast<std::uint32_t>(std::random_device{}());
+  random.Seed(seed);
   if (o.monkeySet) monkey = std::make_unique<Monkey>(o.monkey);
   platform.SetNetworkReachable(!o.offline);
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
@@ -357,8 +404,78 @@ int Session::Parts::Start() {
     return display->SavePng(*world, path, e);
   };
 
+  if (const int code = StartPlayers(start); code >= 0) return code;
   if (!world->LoadSceneNow(start)) return 2;
   last = std::chrono::steady_clock::now();
+  return -1;
+}
+
+// --replay: the recording's head sets the run up as it was, once it is known to fit this build.
+int Session::Parts::TakeReplay() {
+  if (opt.replay.empty()) return -1;
+  replay = std::make_unique<Replay>();
+  std::string error;
+  if (!replay->Read(opt.replay, error)) {
+    err << "--replay: " << error << "\n";
+    return 2;
+  }
+  const RecordingHead& head = replay->head();
+  const std::uint64_t here = BuildChecksum(assets, build);
+  if (head.scenes != static_cast<int>(build.files.size()) || head.build != here) {
+    char sums[96];
+    std::snprintf(sums, sizeof sums, "checksum %016llx; this game's has %zu and %016llx",
+                  static_cast<unsigned long long>(head.build), build.files.size(),
+                  static_cast<unsigned long long>(here));
+    err << "--replay: \"" << opt.replay
+        << "\" was recorded with another build (build list or scenes): its build list has "
+        << head.scenes << " build indices and " << sums << "\n";
+    return 2;
+  }
+  opt.seed = head.seed;
+  opt.seedSet = true;
+  opt.width = head.width;
+  opt.height = head.height;
+  opt.scene = std::to_string(head.scene);
+  opt.offline = head.offline;
+  opt.ads = AdSandboxSettings{};
+  opt.adOptions = head.ads;
+  for (const std::string& a : head.ads)
+    if (!ParseAdOption(a, opt.ads, error)) {
+      err << "--replay: \"" << opt.replay << "\": " << error << "\n";
+      return 2;
+    }
+  return -1;
+}
+
+// The autoplay player, and the pointer's tap for the recorder and the replay.
+int Session::Parts::StartPlayers(int start) {
+  if (opt.autoplay) {
+    autoplay = std::make_unique<Autoplay>(ads.get());
+    autoplay->onLine = [this](const std::string& line) { out << line << "\n" << std::flush; };
+  }
+  tap.Install(world->pointer(), ads.get());
+  // The sandbox lays its buttons out for the screen it last drew on; headless it draws on none,
+  // and the player's taps on an ad's close button must land where the sandbox looks for them.
+  ads->SetScreenSize(world->screenSize);
+  gated = !opt.headless && (autoplay || replay);
+  if (gated) tap.KeepWindowInputOut();
+  if (!opt.record.empty()) {
+    RecordingHead head;
+    head.scenes = static_cast<int>(build.files.size());
+    head.build = BuildChecksum(assets, build);
+    head.seed = seed;
+    head.width = static_cast<int>(world->screenSize.x);
+    head.height = static_cast<int>(world->screenSize.y);
+    head.scene = start;
+    head.offline = opt.offline;
+    head.ads = opt.adOptions;
+    std::string error;
+    if (!recorder.Open(opt.record, head, error)) {
+      err << "--record: " << error << "\n";
+      return 2;
+    }
+    tap.recorder = &recorder;
+  }
   return -1;
 }
 
@@ -366,6 +483,9 @@ bool Session::Parts::Frame() {
   if (StopSignal() != 0) return false;
   if (opt.seconds >= 0 && world->clock().gameTime + 1e-9 >= opt.seconds) return false;
   if (display && !opt.headless && !display->PollEvents(*world)) return false;
+  if (gated) tap.Mark(world->pointer());
+  float replayDt = 0, replayRealDt = 0;
+  if (replay && !replay->Next(*world, replayDt, replayRealDt)) return false;
   if (scripted && !script.Tick(*world)) return false;
   if (monkey) {
     // What the monkey opens through a rate button is recorded, never sent to the system's
@@ -373,16 +493,30 @@ bool Session::Parts::Frame() {
     platform.onOpenUrl = nullptr;
     monkey->Tick(*world);
   }
-  if (opt.headless) {
-    const double dt = 1.0 / 60.0;
-    world->Frame(static_cast<float>(dt), static_cast<float>(dt));
-  } else {
+  if (autoplay) {
+    platform.onOpenUrl = nullptr;  // as for the monkey: never the system's browser
+    autoplay->Tick(*world);
+    if (autoplay->over()) return false;
+  }
+  // Headless, and the autoplay player everywhere (so that it plays the same in a window), step
+  // 1/60 s a frame; a replay steps as recorded; a window otherwise on real time.
+  float dt = 1.0f / 60, realDt = dt;
+  if (replay) {
+    dt = replayDt;
+    realDt = replayRealDt;
+  } else if (!opt.headless && !autoplay) {
     const auto now = std::chrono::steady_clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
     // Long stalls (a dragged window, a debugger) must not make the game jump ahead.
     const double frame = real < 1.0 / 240 ? 1.0 / 240 : real > 0.1 ? 0.1 : real;
-    world->Frame(static_cast<float>(frame), static_cast<float>(real));
+    dt = static_cast<float>(frame);
+    realDt = static_cast<float>(real);
+  }
+  world->Frame(dt, realDt);
+  recorder.EndFrame(dt, realDt, world->screenSize);
+  tap.EndFrame();
+  if (!opt.headless) {
     display->Draw(*world);
     if (soundWanted) OpenSound();
   }
@@ -411,6 +545,12 @@ int Session::Parts::Finish() {
         << monkey->events() << " input events) in " << seconds << " s of game time"
         << (platform.quitRequested() ? ", until the game quit" : "") << "\n";
   }
+  recorder.Close();
+  if (replay)
+    out << "replay: " << replay->frames() << " frames, " << seconds << " s of game time"
+        << (replay->ended() ? "" : " (the recording has no end line: its run did not end normally)")
+        << "\n";
+  const bool autoplayFailed = autoplay && !FinishAutoplay(seconds);
   if (!script.error().empty()) {
     err << script.error() << "\n";
     return 1;
@@ -440,7 +580,30 @@ int Session::Parts::Finish() {
         << " failed during the run (see the error lines above)\n";
     return 2;
   }
-  return 0;
+  return autoplayFailed ? 1 : 0;
+}
+
+// The player's verdict and its report file; false when it could not finish the game.
+bool Session::Parts::FinishAutoplay(const char* seconds) {
+  autoplay->End(*world);
+  std::string failure = autoplay->failure();
+  if (failure.empty() && platform.quitRequested())
+    failure =
+        "autoplay: the game quit in " + world->sceneName() + " at " + seconds + " s of game time";
+  if (!opt.autoplayReport.empty()) {
+    std::ofstream report(opt.autoplayReport);
+    report << autoplay->Json(seed, world->screenSize);
+    if (!report) err << "--autoplay-report: cannot write \"" << opt.autoplayReport << "\"\n";
+  }
+  if (!failure.empty()) {
+    err << failure << "\n";
+    return false;
+  }
+  if (autoplay->finished())
+    out << "autoplay: played the game through in " << seconds << " s of game time\n";
+  else
+    out << "autoplay: stopped at " << seconds << " s of game time, before the end\n";
+  return true;
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ads/sandbox_settings.hpp"
 
@@ -29,6 +30,11 @@ struct Options {
   bool seedSet = false;
   std::uint32_t monkey = 0;  // the monkey's seed (--monkey)
   bool monkeySet = false;
+  bool autoplay = false;               // the player that plays from what is on the screen
+  std::string autoplayReport;          // the player's report as JSON (--autoplay-report)
+  std::string record;                  // recording file to write (--record)
+  std::string replay;                  // recording file to play back (--replay)
+  std::vector<std::string> adOptions;  // the --ads-... options as given, for recordings
   bool offline = false;
   AdSandboxSettings ads;  // the sandbox ad networks (--ads-...)
   bool checkScenes = false;

@@ -1,6 +1,6 @@
-// The one way the driver's players (scripts, the monkey) put input into the game: gestures in
-// world units, queued and fed to the world's pointer one action a frame. Header-only, so that
-// every player of the driver shares it without a library of its own.
+// The one way the driver's players (scripts, the monkey, the autoplay player) put input into the
+// game: gestures in world units, queued and fed to the world's pointer one action a frame.
+// Header-only, so that every player of the driver shares it without a library of its own.
 #pragma once
 
 #include <cmath>
@@ -25,6 +25,9 @@ class InputFeed {
 
   // Puts the pointer down at `at`.
   void Press(Vec3 at) { queue_.push_back({Action::kPress, at}); }
+  // Puts the pointer down at a point of the screen in pixels, for what is drawn over the world
+  // and stays put when the camera moves (a full-screen ad's close button).
+  void PressScreen(Vec2 at) { queue_.push_back({Action::kPress, {at.x, at.y, 0}, 1, 0, {}, true}); }
   // Moves the pointer in a straight line to `to`, from where it is when the move begins, one
   // step a frame over `seconds` (at least one step, at most kMaxSteps).
   void Move(Vec3 to, double seconds) {
@@ -48,7 +51,7 @@ class InputFeed {
     if (a.kind != Action::kIdle) ++events_;
     switch (a.kind) {
       case Action::kPress:
-        pointer.Press(world.WorldToScreen(a.to));
+        pointer.Press(a.screen ? Vec2{a.to.x, a.to.y} : world.WorldToScreen(a.to));
         break;
       case Action::kMove: {
         if (a.done == 1) a.from = pointer.WorldPosition(world);
@@ -82,6 +85,7 @@ class InputFeed {
     std::int64_t steps = 1;  // frames the action takes
     std::int64_t done = 0;   // frames of it already fed
     Vec3 from;               // a move's start, taken at its first step
+    bool screen = false;     // `to` is in screen pixels (x, y), not world units
   };
 
   // Whole steps for a span: at least one, at most kMaxSteps; what is not a number counts as one.
