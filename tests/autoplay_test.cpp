@@ -22,20 +22,8 @@ struct Shape {
 
 class AutoplayThroughTheGame : public ::testing::TestWithParam<Shape> {};
 
-// Dead times the game is known to have, longer than a child should wait, with their bound.
-// Stage 8: once the last carton is aboard, the truck drives out of the view and nothing moves
-// or asks for a touch until the Next button comes in, over three seconds later.
-struct KnownDeadTime {
-  const char* scene;
-  double upTo;
-};
-constexpr KnownDeadTime kKnownDeadTimes[] = {{"stage8", 3.5}};
-
-double DeadTimeAllowed(const std::string& scene) {
-  for (const KnownDeadTime& k : kKnownDeadTimes)
-    if (scene == k.scene) return k.upTo;
-  return 2.0;
-}
+// The longest a child may be left with nothing moving and nothing to touch.
+constexpr double kDeadTimeAllowed = 2.0;
 
 TEST_P(AutoplayThroughTheGame, FinishesEveryStageWithNoLongDeadTime) {
   const std::string report =
@@ -58,7 +46,7 @@ TEST_P(AutoplayThroughTheGame, FinishesEveryStageWithNoLongDeadTime) {
     const std::string name = s["scene"].get<std::string>();
     EXPECT_TRUE(s["done"].get<bool>()) << name;
     EXPECT_LT(s["seconds"].get<double>(), Autoplay::kSceneLimit) << name;
-    EXPECT_LE(s["longestDead"].get<double>(), DeadTimeAllowed(name))
+    EXPECT_LE(s["longestDead"].get<double>(), kDeadTimeAllowed)
         << name << " at " << GetParam().name << ": dead from " << s["longestDeadAt"] << " s";
     EXPECT_NE(r.out.find("autoplay " + name + " (scene "), std::string::npos) << name;
     if (name == "loading") continue;
