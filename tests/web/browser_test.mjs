@@ -213,9 +213,13 @@ try {
     await waitFor(quit, 'the main menu', 40, sceneIs, 'mainmenu');
     await new Promise((ok) => setTimeout(ok, 3000));  // the intro brings the buttons in
     await quit.keyboard.press('Escape');  // the back key
-    // The dialog slides in from the right to the middle of the screen.
+    // The dialog slides in from the right to the middle of the screen with an elastic ease
+    // that swings through the middle before it settles: tapping on the swing would miss.
     await waitFor(quit, 'the exit dialog in view', 10,
       () => Math.abs(Module.spud.dump('pop')?.position?.[0] ?? 99) < 0.05);
+    await new Promise((ok) => setTimeout(ok, 1600));  // the slide takes 1.5 s of game time
+    await waitFor(quit, 'the exit dialog at rest', 10,
+      () => Math.abs(Module.spud.dump('pop')?.position?.[0] ?? 99) < 0.001);
     const yes = await locate(quit, 'popYes');
     const reloaded = quit.waitForNavigation({ timeout: 20000 });
     await quit.touchscreen.tap(yes.x, yes.y);
