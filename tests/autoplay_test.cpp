@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AutoplayThroughTheGame,
 
 // ---- Small worlds ----
 
+// The picture every arrow of the game has, which is how the player knows an arrow.
+std::unique_ptr<Sprite> ArrowPicture() {
+  auto sprite = std::make_unique<Sprite>();
+  sprite->collection = "common";
+  sprite->sprite = "arrow";
+  return sprite;
+}
+
 // A world with a camera and, per test, a few things drawn in front of it.
 struct Stand : GameWorld {
   Stand() {
@@ -135,7 +143,7 @@ TEST(AutoplayPlayer, TapsWhatIsLitAndLeavesAloneWhatIsNot) {
          s.Button("go", {1, -1, 0}).sprite->color.a = 0;
          GameObject& hint = s.world.CreateObject("Arrow1");
          hint.localPosition = {1, 0.5f, 0};
-         hint.sprite = std::make_unique<Sprite>();
+         hint.sprite = ArrowPicture();
        }},
       {"a lit button beyond the view", 0,
        [](Stand& s) {
@@ -204,7 +212,7 @@ TEST(AutoplayPlayer, CarriesAnItemUnderThePointingArrowUntilSomethingHappens) {
     s.world.Attach(item, "Drag");
     GameObject& arrow = s.world.CreateObject("Arrow");
     arrow.localPosition = {0, 1.5f, 0};
-    arrow.sprite = std::make_unique<Sprite>();
+    arrow.sprite = ArrowPicture();
     arrow.sprite->size = {0.64f, 0.8f};
     GameObject& place = s.world.CreateObject("place");
     place.localPosition = c.place;

@@ -34,6 +34,7 @@ constexpr float kArrowJump = 1.0f;      // a pointing arrow that moves this far 
 constexpr float kBeyondTip = 0.5f;      // the place an arrow points at lies this far on
 constexpr float kArrowReach = 3.5f;     // how far along its line an arrow points at things
 constexpr float kViewMargin = 0.25f;    // the hands keep this far inside the view
+constexpr const char* kArrowPicture = "common/arrow";         // every arrow the game draws
 constexpr const char* kAvoided[] = {"rate", "home", "tick"};  // store page, menu, quit
 
 // A running FNV-1a digest of what is drawn.
@@ -264,8 +265,9 @@ Sight Look(const World& world, const AdSandbox* ads, bool aim) {
       if (aim) Aim(world, view, t);
       s.live.push_back(t);
     }
-    // Arrows: the pointing arrow "Arrow", and the hint arrows whose names begin with it.
-    if (pictured && o.name().rfind("Arrow", 0) == 0) {
+    // Arrows, known by their picture: the pointing arrow "Arrow" that shows where a carried
+    // item goes, and every other arrow a hint.
+    if (pictured && PictureName(o) == kArrowPicture) {
       if (o.name() == "Arrow")
         s.pointing = ArrowOf(o);
       else
