@@ -31,6 +31,12 @@ set(SPUD_WEB_LINK_OPTIONS
     -sENVIRONMENT=web
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPUD_WEB_DIR}/sdl_audio_funcs.txt)
 
+# Function names in the code for profiles (scripts/web.sh passes SPUD_WEB_PROFILING=1 on).
+option(SPUD_WEB_PROFILING "keep function names in the browser build's code" OFF)
+if(SPUD_WEB_PROFILING)
+  list(APPEND SPUD_WEB_LINK_OPTIONS --profiling-funcs)
+endif()
+
 # The page around a script: web/shell.html with its script tag, as index.html of `dir`. (emcc's
 # own HTML output step fails in Debian's emscripten 3.1.6.)
 function(spud_page_html dir)

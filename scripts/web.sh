@@ -24,9 +24,12 @@ prefix="$(scripts/web-deps.sh)"
 source "$prefix/web-env.sh"
 export SPUD_WEB_DEPS="$prefix"
 
-jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+jobs="${SPUD_JOBS:-$(nproc)}"; [ "$jobs" -gt 8 ] && jobs=8
 extra=()
 if [ "${CI:-}" = "true" ]; then extra+=(-DSPUD_WERROR=ON); fi
+# SPUD_WEB_PROFILING=1 keeps the functions' names in the code, for a DevTools CPU profile
+# (bench/web/first_frame_profile.mjs); a build without it drops them again.
+extra+=("-DSPUD_WEB_PROFILING=$([ "${SPUD_WEB_PROFILING:-}" = 1 ] && echo ON || echo OFF)")
 emcmake cmake --preset web "${extra[@]}" >/dev/null
 cmake --build --preset web -j "$jobs" --target spudworks
 echo "The browser game is in build/web/site" >&2

@@ -9,23 +9,57 @@ Module['arguments'] = (function () {
     .map(function (p) { return decodeURIComponent(p.replace(/\+/g, ' ')); });
 })();
 
-// What the game keeps between visits (storage.cpp: /persist/spudworks) lives in IndexedDB;
-// main waits until it is read. The files can be written only once the game's memory exists
-// (preRun), but the database is opened as soon as the script has run (preInit), while the
-// game's code still downloads and compiles; the read then finds it open.
+// What the game keeps between visits (storage.cpp: /persist/spudworks) lives in IndexedDB, and
+// main waits until it is in the file system. The files can be written only once the game's
+// memory exists (preRun), but the database is read as soon as the script has run (preInit),
+// while the game's code still downloads and compiles: by preRun the entries are usually there
+// and go into the file system at once, without a wait on the database. The entries are stored
+// as IDBFS keeps them (path -> {timestamp, mode, contents}), so the saves that follow
+// (FS.syncfs(false), storage.cpp) find the folder in step with the database.
+var spudSaved = { entries: null, error: null, then: null };
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function () {
-  if (IDBFS.getDB) IDBFS.getDB('/persist', function () {});
+  performance.mark('spud: script run');
+  function done(error, entries) {
+    spudSaved.error = error;
+    spudSaved.entries = entries || [];
+    if (spudSaved.then) spudSaved.then();
+  }
+  IDBFS.getDB('/persist', function (err, db) {
+    if (err) return done(err);
+    try {
+      var store = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME);
+      var keys = store.getAllKeys(), values = store.getAll();
+      values.onsuccess = function () {
+        done(null, keys.result.map(function (k, i) { return [k, values.result[i]]; }));
+      };
+      values.onerror = function (e) { e.preventDefault(); done(values.error); };
+    } catch (e) {
+      done(e);
+    }
+  });
 });
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  performance.mark('spud: code instantiated');
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
+  function store() {
+    var error = spudSaved.error;
+    // Parents before their files, as IDBFS itself restores them.
+    spudSaved.entries.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+    spudSaved.entries.forEach(function (e) {
+      IDBFS.storeLocalEntry(e[0], e[1], function (err) { error = error || err; });
+    });
+    if (error) console.error('spudworks: the saved settings could not be read: ' + error);
+    performance.mark('spud: saved settings read');
+  }
+  if (spudSaved.entries) return store();
   addRunDependency('spud-persist');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('spudworks: the saved settings could not be read: ' + err);
+  spudSaved.then = function () {
+    store();
     removeRunDependency('spud-persist');
-  });
+  };
 });
 
 // The debug log, as --log writes it: the last lines kept in a ring, numbered from the start.
@@ -59,3 +93,5 @@ Module['spud'] = {
     return { lines: out, next: spudLog.total };
   },
 };
+// The last moment before main: the preloaded files are in place, the static constructors ran.
+Module['onRuntimeInitialized'] = function () { performance.mark('spud: runtime ready'); };

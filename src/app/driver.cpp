@@ -285,6 +285,7 @@ struct Session::Parts {
   std::string displayError;
   std::unique_ptr<World> world;
   bool soundWanted = false;  // sound opens after the first frame is on screen
+  bool firstFrame = true;
   std::chrono::steady_clock::time_point last;
 
   int Start();
@@ -318,13 +319,16 @@ int Session::Parts::Start() {
     out << Usage();
     return 0;
   }
+  MarkStartup("main");
   assets = o.assets.empty() ? SPUD_ASSET_DIR : o.assets;
   RegisterGameClasses(registry);
+  MarkStartup("classes registered");
   std::string error;
   if (!LoadBuildList(assets + "/scenes/build.json", build, error)) {
     err << error << "\n";
     return 2;
   }
+  MarkStartup("build list read");
   if (o.checkScenes) return CheckScenes(assets, build, registry, out, err);
   if (const int code = TakeReplay(); code >= 0) return code;
 
@@ -373,12 +377,14 @@ int Session::Parts::Start() {
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
   ads = std::make_unique<AdSandbox>(o.ads, log, platform);
   installedAds = std::make_unique<ScopedAdSdks>(*ads);
+  MarkStartup("ad sandbox");
   world = std::make_unique<World>(registry, log, random, platform);
   ads->InterceptPointer(world->pointer());  // full-screen ads and forms block the game's pointer
   SoundSettings::Install(*world);           // the grown-ups' music and sounds switches
   world->assetRoot = assets;
   world->SetBuild(build);
 
+  MarkStartup("world");
   world->screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
   const bool wantsPictures = !o.screenshot.empty() || scripted;
   if (!o.headless || wantsPictures) {
@@ -397,6 +403,7 @@ int Session::Parts::Start() {
     if (display) display->AddOverlay(ads.get());
     soundWanted = display && d.sound;
   }
+  MarkStartup("display ready");
   script.out = &out;
   script.screenshot = [this](const std::string& path, std::string& e) {
     if (!display) return e = "no display for screenshots: " + displayError, false;
@@ -406,6 +413,7 @@ int Session::Parts::Start() {
 
   if (const int code = StartPlayers(start); code >= 0) return code;
   if (!world->LoadSceneNow(start)) return 2;
+  MarkStartup("first scene loaded");
   last = std::chrono::steady_clock::now();
   return -1;
 }
@@ -498,6 +506,10 @@ bool Session::Parts::Frame() {
     autoplay->Tick(*world);
     if (autoplay->over()) return false;
   }
+  // The sound device opens as the second frame starts, once the first is on screen (in the
+  // browser a frame shows only after the page has handed control back): opening it may take a
+  // while, and a child sees the game at once.
+  if (soundWanted && !firstFrame) OpenSound();
   // Headless, and the autoplay player everywhere (so that it plays the same in a window), step
   // 1/60 s a frame; a replay steps as recorded; a window otherwise on real time.
   float dt = 1.0f / 60, realDt = dt;
@@ -514,12 +526,14 @@ bool Session::Parts::Frame() {
     realDt = static_cast<float>(real);
   }
   world->Frame(dt, realDt);
+  if (firstFrame) MarkStartup("first frame stepped");
   recorder.EndFrame(dt, realDt, world->screenSize);
   tap.EndFrame();
   if (!opt.headless) {
     display->Draw(*world);
-    if (soundWanted) OpenSound();
+    if (firstFrame) MarkStartup("first frame drawn");
   }
+  firstFrame = false;
   return !platform.quitRequested();
 }
 

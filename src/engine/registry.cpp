@@ -24,9 +24,34 @@ const Field* BehaviourClass::FindField(std::string_view field) const {
   return nullptr;
 }
 
+void Registry::AddClass(std::string name, std::type_index type, Filler fill) {
+  auto c = std::make_unique<BehaviourClass>();
+  c->name = name;
+  // A name registered again takes the later class, as before.
+  if (auto old = classes_.find(name); old != classes_.end()) undescribed_.erase(old->second.get());
+  undescribed_[c.get()] = fill;
+  byType_[type] = c.get();
+  classes_[std::move(name)] = std::move(c);
+}
+
+const BehaviourClass* Registry::Described(BehaviourClass& c) const {
+  if (auto it = undescribed_.find(&c); it != undescribed_.end()) {
+    const Filler fill = it->second;
+    undescribed_.erase(it);
+    fill(c);
+  }
+  return &c;
+}
+
 const BehaviourClass* Registry::Find(std::string_view name) const {
   auto it = classes_.find(name);
-  return it == classes_.end() ? nullptr : it->second.get();
+  return it == classes_.end() ? nullptr : Described(*it->second);
+}
+
+const std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>>& Registry::classes()
+    const {
+  for (auto& [name, c] : classes_) Described(*c);
+  return classes_;
 }
 
 }  // namespace spud

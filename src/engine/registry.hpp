@@ -169,36 +169,43 @@ class ClassBuilder {
   BehaviourClass& c_;
 };
 
-// Maps class names to their classes. The game registers its classes explicitly at start-up.
+// Maps class names to their classes. The game registers its classes explicitly at start-up;
+// a class is described (its maker, steps, fields and contract) when it is first looked up, so
+// that start-up pays only for the classes of its first scene: in the browser each function's
+// code is compiled when it first runs, and every class's description is code of its own.
 class Registry {
  public:
   // Registers T under `name`; T must have `static void Describe(ClassBuilder<T>&)`.
   template <class T>
   void Add(std::string name) {
-    auto c = std::make_unique<BehaviourClass>();
-    c->name = name;
-    c->create = [] { return std::make_unique<T>(); };
-    ClassBuilder<T> builder(*c);
-    T::Describe(builder);
-    byType_[std::type_index(typeid(T))] = c.get();
-    classes_[std::move(name)] = std::move(c);
+    AddClass(std::move(name), std::type_index(typeid(T)), &Fill<T>);
   }
   // The class registered for type T, or null.
   template <class T>
   const BehaviourClass* FindType() const {
     auto it = byType_.find(std::type_index(typeid(T)));
-    return it == byType_.end() ? nullptr : it->second;
+    return it == byType_.end() ? nullptr : Described(*it->second);
   }
   // The class of that name, or null.
   const BehaviourClass* Find(std::string_view name) const;
-  // All classes, by name.
-  const std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>>& classes() const {
-    return classes_;
-  }
+  // All classes, by name (each described).
+  const std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>>& classes() const;
 
  private:
+  using Filler = void (*)(BehaviourClass&);
+  template <class T>
+  static void Fill(BehaviourClass& c) {
+    c.create = [] { return std::make_unique<T>(); };
+    ClassBuilder<T> builder(c);
+    T::Describe(builder);
+  }
+  void AddClass(std::string name, std::type_index type, Filler fill);
+  // `c`, described first if it was not yet.
+  const BehaviourClass* Described(BehaviourClass& c) const;
+
   std::map<std::string, std::unique_ptr<BehaviourClass>, std::less<>> classes_;
-  std::map<std::type_index, const BehaviourClass*> byType_;
+  std::map<std::type_index, BehaviourClass*> byType_;
+  mutable std::map<const BehaviourClass*, Filler> undescribed_;
 };
 
 }  // namespace spud

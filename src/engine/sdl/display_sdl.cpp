@@ -18,6 +18,7 @@
 #include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "engine/sdl/gfx.hpp"
+#include "engine/sdl/main_loop.hpp"
 #include "engine/sdl/painter.hpp"
 #include "engine/sdl/text_sdl.hpp"
 #include "engine/sdl/textures.hpp"
@@ -139,6 +140,7 @@ class SdlDisplay final : public Display {
       window_ = SDL_CreateWindow("spudworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (!window_) return Fail(error);
+      MarkStartup("window");
       renderer_ =
           SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -148,6 +150,7 @@ class SdlDisplay final : public Display {
       renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     if (!renderer_) return Fail(error);
+    MarkStartup("renderer");
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     width_ = w;
     height_ = h;

@@ -20,6 +20,7 @@ struct PageLoop {
 
 void PageFrame(void* arg) {
   auto* loop = static_cast<PageLoop*>(arg);
+  if (loop->first) MarkStartup("first animation frame");
   const bool more = loop->frame();
   if (loop->first) {
     loop->first = false;
@@ -47,6 +48,10 @@ int RunFrames(std::function<bool()> frame, std::function<int()> end) {
 }
 
 void CatchStopSignals() {}
+
+void MarkStartup(const char* what) {
+  EM_ASM({ performance.mark('spud: ' + UTF8ToString($0)); }, what);
+}
 
 int StopSignal() {
   return 0;
@@ -89,6 +94,8 @@ void CatchStopSignals() {
 int StopSignal() {
   return gStopSignal;
 }
+
+void MarkStartup(const char*) {}
 
 #endif
 

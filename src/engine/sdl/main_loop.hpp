@@ -20,6 +20,11 @@ int RunFrames(std::function<bool()> frame, std::function<int()> end);
 // Later calls change nothing. The browser has no signals: it does nothing there.
 void CatchStopSignals();
 
+// Names a moment of the start-up in the browser's performance timeline (performance.mark), so
+// that what the first frame waits for can be measured (bench/web/first_frame_profile.mjs).
+// Nothing elsewhere.
+void MarkStartup(const char* what);
+
 // The signal that asked the run to stop (SIGINT or SIGTERM), or 0 when none has come.
 int StopSignal();
 
