@@ -150,14 +150,14 @@ void mainmenu::ThroughGate(std::function<void()> passed) {
 // ---- The grown-ups' settings ----
 
 void mainmenu::ToggleMusic() {
-  SoundSettings& s = SoundSettings::Instance();
-  s.SetMusic(world(), !s.music());
+  SoundSettings s(world());
+  s.SetMusic(!s.music());
   PanelTexts();
 }
 
 void mainmenu::ToggleSounds() {
-  SoundSettings& s = SoundSettings::Instance();
-  s.SetSounds(world(), !s.sounds());
+  SoundSettings s(world());
+  s.SetSounds(!s.sounds());
   PanelTexts();
 }
 
@@ -174,7 +174,7 @@ void mainmenu::ChangeAdsAnswer() {
 
 void mainmenu::PanelTexts() {
   const GrownUpTexts& t = GrownUpTexts::Of(world());
-  const SoundSettings& s = SoundSettings::Instance();
+  const SoundSettings s(world());
   auto set = [&](const char* name, const std::string& text) {
     if (GameObject* o = world().FindQuiet(name)) {
       if (o->text) o->text->text = text;
