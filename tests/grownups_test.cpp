@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ads/ad_sdks.hpp"
 #include "ads/consent_store.hpp"
 #include "ads/sandbox_ads.hpp"
+#include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "engine/settings_store.hpp"
 #include "fixtures/grownups_gate.hpp"
@@ -121,6 +123,48 @@ TEST(GrownUpPanel, TheSwitchesSilenceAtOnceAndAreKeptAcrossARestart) {
   next.Seconds(3);  // the game still plays
   EXPECT_GT(next.Get("man").Position().x, -8);
   EXPECT_EQ(next.Errors(), 0);
+}
+
+// The panel's card is drawn in the world and its buttons on the UI layer: on every screen shape
+// the buttons lie on the card, below its title band, side by side without overlapping, and stay
+// there when a window changes its shape with the panel open.
+TEST(GrownUpPanel, TheButtonsLieOnTheCardOnEveryScreenShape) {
+  GrownUps t;
+  t.Tap("PrivacyPolicies");
+  ASSERT_TRUE(AnswerGate(t, true));
+  ASSERT_TRUE(t.Get("policy").activeInHierarchy());
+  std::map<std::string, float> aspect;
+  for (const Vec2 screen : {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{2400, 1080}, Vec2{800, 600}}) {
+    SCOPED_TRACE(::testing::PrintToString(screen.x) + "x" + ::testing::PrintToString(screen.y));
+    t.world.screenSize = screen;
+    t.Frames(1);
+    GameObject& card = t.Get("policy");
+    const Vec3 c = card.Position();
+    const Vec2 half{card.sprite->size.x / 2, card.sprite->size.y / 2};
+    const Vec2 topLeft = t.world.WorldToScreen({c.x - half.x, c.y + half.y, 0});
+    const Vec2 bottomRight = t.world.WorldToScreen({c.x + half.x, c.y - half.y, 0});
+    const float titleBottom =
+        t.world.WorldToScreen({0, t.Get("policyTitle").Position().y - 0.21f, 0}).y;
+    const float noteTop = t.world.WorldToScreen({0, t.Get("policyNote").Position().y + 0.1f, 0}).y;
+    float right = topLeft.x;
+    for (const char* name : {"musicToggle", "soundsToggle", "adsAnswer"}) {
+      SCOPED_TRACE(name);
+      const ScreenRect r = UiToScreen(t.Get(name).uiButton->rect, screen);
+      EXPECT_GT(r.x, right) << "inside the card's left edge and right of the button before";
+      EXPECT_LT(r.x + r.w, bottomRight.x);
+      EXPECT_GT(r.y, titleBottom) << "below the title";
+      EXPECT_LT(r.y + r.h, noteTop) << "above the note";
+      // The card keeps its shape on every screen, and so do the buttons on it.
+      if (!aspect.count(name)) aspect[name] = r.w / r.h;
+      EXPECT_NEAR(r.w / r.h, aspect[name], 0.01f);
+      right = r.x + r.w;
+    }
+  }
+  t.world.screenSize = {1280, 720};
+  t.Frames(1);
+  t.Tap("musicToggle");
+  EXPECT_EQ(t.Get("musicToggle").uiButton->label, "Music: off")
+      << "the placed button answers a tap";
 }
 
 std::string Slurp(const std::string& path) {
