@@ -98,6 +98,29 @@ TEST(GrownUpGate, BlocksTheGamesPointerAndBackKeyWhileOpen) {
   EXPECT_EQ(GrownUpGate::Current(t.world), nullptr) << "the back key closed the gate";
 }
 
+// The banners of the top and the bottom of the screen (100 reference pixels each) never cover
+// the gate's card: every word and key of it lies between them.
+TEST(GrownUpGate, KeepsClearOfTheBanners) {
+  GrownUps t;
+  t.Tap("rate");
+  GrownUpGate* gate = GrownUpGate::Current(t.world);
+  ASSERT_NE(gate, nullptr);
+  int checked = 0;
+  for (auto& o : t.world.objects()) {
+    if (o->parent() != &gate->object() || o->name() == "gateDim" || o->name() == "gateCatcher")
+      continue;
+    SCOPED_TRACE(o->name());
+    const UiRect r = o->uiButton    ? o->uiButton->rect
+                     : o->fillImage ? o->fillImage->rect
+                     : o->text      ? o->text->rect
+                                    : UiRect{};
+    EXPECT_GE(r.y, 100);
+    EXPECT_LE(r.y + r.h, 620);
+    ++checked;
+  }
+  EXPECT_GE(checked, 14) << "the card, three lines, ten keys and the close button";
+}
+
 TEST(GrownUpPanel, TheSwitchesSilenceAtOnceAndAreKeptAcrossARestart) {
   {
     GrownUps t;

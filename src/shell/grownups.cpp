@@ -178,7 +178,7 @@ void GrownUpGate::Build() {
                         .sprite = "clear"};
   GameObject* card = Ui("gateCard");
   card->fillImage = std::make_unique<FillImage>();
-  *card->fillImage = {.rect = {330, 60, 620, 600},
+  *card->fillImage = {.rect = {330, 104, 620, 512},
                       .color = {1, 1, 1, 1},
                       .backColor = {1, 1, 1, 0},
                       .collection = "grownups",
@@ -191,24 +191,24 @@ void GrownUpGate::Build() {
     o->text->screenSpace = true;
     o->text->rect = rect;
   };
-  label("gateTitle", {350, 88, 580, 44}, t["gateTitle"]);
-  label("gateAsk", {350, 146, 580, 40}, "");
-  label("gateEntry", {350, 198, 580, 56}, "");
-  // The keypad: 1 to 5, then 6 to 9 and 0, big enough for a grown-up's thumb.
+  label("gateTitle", {350, 136, 580, 36}, t["gateTitle"]);
+  label("gateAsk", {350, 178, 580, 34}, "");
+  label("gateEntry", {350, 216, 580, 44}, "");
+  // The card keeps clear of the banners at the top and the bottom of the screen (100 reference
+  // pixels each). The keypad: 1 to 5, then 6 to 9 and 0, big enough for a grown-up's thumb.
   for (int d = 0; d < 10; ++d) {
     const int slot = d == 0 ? 9 : d - 1;
     GameObject* key = Ui("gateKey" + std::to_string(d));
     key->uiButton = std::make_unique<UiButton>();
-    *key->uiButton = {
-        .rect = {365.0f + (slot % 5) * 112.0f, 272.0f + (slot / 5) * 112.0f, 100, 100},
-        .target = &object(),
-        .step = "D" + std::to_string(d),
-        .label = std::to_string(d)};
+    *key->uiButton = {.rect = {365.0f + (slot % 5) * 112.0f, 270.0f + (slot / 5) * 102.0f, 100, 92},
+                      .target = &object(),
+                      .step = "D" + std::to_string(d),
+                      .label = std::to_string(d)};
   }
   GameObject* close = Ui("gateClose");
   close->uiButton = std::make_unique<UiButton>();
   *close->uiButton = {
-      .rect = {540, 516, 200, 84}, .target = &object(), .step = "Close", .label = t["gateClose"]};
+      .rect = {540, 480, 200, 76}, .target = &object(), .step = "Close", .label = t["gateClose"]};
 }
 
 void GrownUpGate::NewTask(bool again) {
