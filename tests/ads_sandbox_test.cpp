@@ -13,6 +13,7 @@
 #include "ads/consent_store.hpp"
 #include "ads/sandbox_ads.hpp"
 #include "engine/pointer.hpp"
+#include "engine/settings_store.hpp"
 #include "fixtures/ads_world.hpp"
 
 namespace spud {
@@ -93,7 +94,7 @@ struct SandboxRig {
 const Vec2 kScreen{1280, 720};
 
 TEST(AdSandbox, ADefaultLaunchNeedsNoAnswerAndShowsEveryKind) {
-  const std::string file = TempPath("consent.json");
+  const std::string file = TempPath("settings.json");
   SandboxRig r(Settings({}, file));
   AdsWorld& t = r.t;
   ASSERT_TRUE(t.LoadStartup());
@@ -140,7 +141,7 @@ TEST(AdSandbox, ADefaultLaunchNeedsNoAnswerAndShowsEveryKind) {
 }
 
 TEST(AdSandbox, BannerPressesDoNotReachTheGameButOtherPressesDo) {
-  SandboxRig r(Settings({}, TempPath("consent.json")));
+  SandboxRig r(Settings({}, TempPath("settings.json")));
   ASSERT_TRUE(r.t.LoadStartup());
   r.t.Real(9);
   PointerEvent onBanner{PointerEvent::Press, {640, 50}};
@@ -161,7 +162,7 @@ class AdSandboxRewarded : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(AdSandboxRewarded, RewardsAsTheNetworkSays) {
   const RewardCase& c = GetParam();
-  SandboxRig r(Settings(c.options, TempPath("consent.json")));
+  SandboxRig r(Settings(c.options, TempPath("settings.json")));
   ASSERT_TRUE(r.t.LoadStartup());
   r.t.Real(3);
   int successes = 0, failures = 0;
@@ -371,32 +372,40 @@ TEST_P(ConsentFile, ABrokenFileIsNoAnswerWithOneLine) {
   const std::string path = TempPath(std::string("store_") + c.name);
   if (c.text) std::ofstream(path) << c.text;
   Log log;
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   EXPECT_EQ(store.Load(), c.answer);
   EXPECT_EQ(static_cast<int>(log.lines().size()), c.logLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentFile,
-    ::testing::Values(StoreCase{"Missing", nullptr, std::nullopt, 0},
-                      StoreCase{"Given", R"({"version": 1, "answer": "given"})",
-                                ConsentStatus::Obtained, 0},
-                      StoreCase{"Refused", R"({"answer": "refused"})", ConsentStatus::Refused, 0},
-                      StoreCase{"NotJson", "{oops", std::nullopt, 1},
-                      StoreCase{"Empty", "", std::nullopt, 1},
-                      StoreCase{"NotAnObject", "[1, 2]", std::nullopt, 1},
-                      StoreCase{"WrongType", R"({"answer": 3})", std::nullopt, 1},
-                      StoreCase{"UnknownAnswer", R"({"answer": "maybe"})", std::nullopt, 1}),
+    ::testing::Values(
+        StoreCase{"Missing", nullptr, std::nullopt, 0},
+        StoreCase{"Given", R"({"version": 1, "adsAnswer": "given"})", ConsentStatus::Obtained, 0},
+        StoreCase{"Refused", R"({"adsAnswer": "refused"})", ConsentStatus::Refused, 0},
+        // The grown-ups' switches kept, no answer yet: nothing is wrong.
+        StoreCase{"SwitchesOnly", R"({"version": 1, "music": false})", std::nullopt, 0},
+        StoreCase{"NotJson", "{oops", std::nullopt, 1}, StoreCase{"Empty", "", std::nullopt, 1},
+        StoreCase{"NotAnObject", "[1, 2]", std::nullopt, 1},
+        StoreCase{"WrongType", R"({"adsAnswer": 3})", std::nullopt, 1},
+        StoreCase{"UnknownAnswer", R"({"adsAnswer": "maybe"})", std::nullopt, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ConsentFileStore, SavesIntoNewFoldersAndReadsBack) {
   const std::string dir = TempPath("store_dir");
   std::filesystem::remove_all(dir);
-  ConsentStore store(dir + "/spudworks/consent.json", nullptr);
+  const std::string path = dir + "/spudworks/settings.json";
+  SettingsStore settings(path);
+  ConsentStore store(settings);
+  auto readAnew = [&] {
+    SettingsStore fresh(path);
+    return ConsentStore(fresh).Load();
+  };
   store.Save(ConsentStatus::Obtained);
-  EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
+  EXPECT_EQ(readAnew(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
   store.Save(ConsentStatus::Refused);
-  EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Refused));
+  EXPECT_EQ(readAnew(), std::optional<ConsentStatus>(ConsentStatus::Refused));
 }
 
 TEST(ConsentFileStore, TheDefaultIsUnderTheUsersDataDirectory) {
@@ -405,9 +414,9 @@ TEST(ConsentFileStore, TheDefaultIsUnderTheUsersDataDirectory) {
   const std::string keepData = oldData ? oldData : "", keepHome = oldHome ? oldHome : "";
   ::setenv("XDG_DATA_HOME", "/data", 1);
   ::setenv("HOME", "/home/kid", 1);
-  EXPECT_EQ(ConsentStore::DefaultPath(), "/data/spudworks/consent.json");
+  EXPECT_EQ(SettingsStore::DefaultPath(), "/data/spudworks/settings.json");
   ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(ConsentStore::DefaultPath(), "/home/kid/.local/share/spudworks/consent.json");
+  EXPECT_EQ(SettingsStore::DefaultPath(), "/home/kid/.local/share/spudworks/settings.json");
   if (oldData) ::setenv("XDG_DATA_HOME", keepData.c_str(), 1);
   if (oldHome)
     ::setenv("HOME", keepHome.c_str(), 1);
@@ -476,7 +485,7 @@ TEST(AdSandboxBinary, ABadAdOptionIsABadCommandLine) {
 }
 
 TEST(AdSandboxBinary, TheConsentFormAndACloseButtonAnswerTaps) {
-  const std::string consent = TempPath("binary_consent.json");
+  const std::string consent = TempPath("binary_settings.json");
   const std::string log = TempPath("binary.log");
   const std::string shot = TempPath("binary.png");
   // Screen points of the 1280 x 720 frame in world units of the fixture's camera.
@@ -509,7 +518,7 @@ namespace spud {
 namespace {
 
 TEST(AdSandbox, TheBackKeyClosesAFullScreenAdAndNeverReachesTheGameBehindIt) {
-  SandboxRig r(Settings({}, TempPath("consent.json")));
+  SandboxRig r(Settings({}, TempPath("settings.json")));
   AdsWorld& t = r.t;
   ASSERT_TRUE(t.LoadStartup());
   t.Real(9);

@@ -1,7 +1,7 @@
-// The kept consent answer on disk: whatever is found in the file's place (a folder, a FIFO, a
-// file too large, unreadable or damaged, a planted link) gives no answer and one error line,
-// never a crash or a hang; a saved answer is replaced as a whole, readable by the user alone,
-// and never written through a link.
+// The consent answer kept in the game's settings file: whatever is found in the file's place (a
+// folder, a FIFO, a file too large, unreadable or damaged, a planted link) gives no answer and
+// one error line, never a crash or a hang; a saved answer keeps the file's other settings, and
+// the file is replaced as a whole, readable by the user alone, and never written through a link.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "ads/consent_store.hpp"
 #include "engine/services.hpp"
+#include "engine/settings_store.hpp"
 #include "engine/storage.hpp"
 #include "test_support.hpp"
 
@@ -27,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGiven = R"({"version": 1, "answer": "given"})";
+const char* const kGiven = R"({"version": 1, "adsAnswer": "given"})";
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -46,8 +48,8 @@ unsigned Mode(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-// A data folder of the test's own: XDG_DATA_HOME points into a fresh folder, so the consent file
-// is where the game keeps it, consent.json in <data>/spudworks.
+// A data folder of the test's own: XDG_DATA_HOME points into a fresh folder, so the settings
+// file is where the game keeps it, settings.json in <data>/spudworks.
 class ConsentFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +63,7 @@ class ConsentFileTest : public ::testing::Test {
     if (old) oldData = old;
     ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     folder = base + "/data/spudworks";
-    path = ConsentStore::DefaultPath();
+    path = SettingsStore::DefaultPath();
   }
   void TearDown() override {
     if (oldData)
@@ -85,7 +87,15 @@ class ConsentFileTest : public ::testing::Test {
       if (l.level == LogLevel::Error) out.push_back(l.text);
     return out;
   }
-  // What is in the consent file's folder, by name.
+  // The answer a fresh start reads from the file (its lines go to a log of its own).
+  std::optional<ConsentStatus> ReadAnew(const std::string& from = {}) const {
+    Log quiet;
+    SettingsStore settings(from.empty() ? path : from, &quiet);
+    const std::optional<ConsentStatus> answer = ConsentStore(settings).Load();
+    EXPECT_TRUE(quiet.lines().empty()) << quiet.lines()[0].text;
+    return answer;
+  }
+  // What is in the settings file's folder, by name.
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -102,7 +112,7 @@ class ConsentFileTest : public ::testing::Test {
 
 struct PlacedCase {
   const char* name;
-  // Puts something at `path` (the consent file), with `base` free for other files.
+  // Puts something at `path` (the settings file), with `base` free for other files.
   std::function<void(const std::string& path, const std::string& base)> place;
   const char* says;  // what the error line says of it
   bool rootReadsIt;  // root reads files of any mode: the case is skipped as root
@@ -119,13 +129,14 @@ TEST_P(ConsentFilePlaced, GivesNoAnswerAndOneErrorLine) {
   if (c.rootReadsIt && ::geteuid() == 0) GTEST_SKIP() << "root reads a file of any mode";
   fs::create_directories(folder);
   c.place(path, base);
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   EXPECT_EQ(store.Load(), std::nullopt);
   ASSERT_EQ(log.lines().size(), 1u);
   const std::string line = Errors().at(0);
   EXPECT_NE(line.find(c.says), std::string::npos) << line;
   // The line names the file within the data folder, not by the user's full path.
-  EXPECT_NE(line.find("\"consent.json\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"settings.json\""), std::string::npos) << line;
   EXPECT_EQ(line.find(base), std::string::npos) << line;
   // The answer can still be kept over it (a folder in the way is reported as well).
   log.Clear();
@@ -134,7 +145,7 @@ TEST_P(ConsentFilePlaced, GivesNoAnswerAndOneErrorLine) {
     EXPECT_EQ(Errors().size(), 1u);
   } else {
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Refused));
+    EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Refused));
   }
 }
 
@@ -147,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacedCase{"FolderHoldingARecord",
                    [](const std::string& p, const std::string&) {
                      fs::create_directory(p);
-                     WriteText(p + "/consent.json", kGiven);
+                     WriteText(p + "/settings.json", kGiven);
                    },
                    "is not a regular file", false},
         // Opening a FIFO for reading waits for a writer; it must not.
@@ -177,21 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Valid JSON and a good answer, but more bytes than a record ever has: not read at all.
         PlacedCase{"OversizedRecord",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, R"({"answer": "given"})" +
-                                      std::string(ConsentStore::kMaxFileBytes, ' '));
+                     WriteText(p, R"({"adsAnswer": "given"})" +
+                                      std::string(SettingsStore::kMaxFileBytes, ' '));
                    },
                    "is larger than 65536 bytes", false},
         PlacedCase{"OversizedBrackets",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, std::string(ConsentStore::kMaxFileBytes + 1, '['));
+                     WriteText(p, std::string(SettingsStore::kMaxFileBytes + 1, '['));
                    },
                    "is larger than 65536 bytes", false},
         // At the bound the file is read, and deep nesting is only a damaged record.
         PlacedCase{"BracketsAtTheBound",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, std::string(ConsentStore::kMaxFileBytes, '['));
+                     WriteText(p, std::string(SettingsStore::kMaxFileBytes, '['));
                    },
-                   "holds no consent answer", false},
+                   "is damaged (not a JSON object)", false},
         PlacedCase{"Unreadable",
                    [](const std::string& p, const std::string&) {
                      WriteText(p, kGiven);
@@ -200,25 +211,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be read (Permission denied)", true},
         PlacedCase{"Truncated",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, R"({"version": 1, "answer": "gi)");
+                     WriteText(p, R"({"version": 1, "adsAnswer": "gi)");
                    },
-                   "holds no consent answer", false},
+                   "is damaged (not a JSON object)", false},
         PlacedCase{"Binary",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, std::string("\0\xff{\"answer\"", 11));
+                     WriteText(p, std::string("\0\xff{\"adsAnswer\"", 14));
                    },
-                   "holds no consent answer", false},
+                   "is damaged (not a JSON object)", false},
         PlacedCase{"AnswerNested",
                    [](const std::string& p, const std::string&) {
-                     WriteText(p, R"({"record": {"answer": "given"}})");
+                     WriteText(p, R"({"adsAnswer": {"answer": "given"}})");
                    },
-                   "holds no consent answer", false}),
+                   "holds a damaged \"adsAnswer\"", false},
+        PlacedCase{"UnknownAnswer",
+                   [](const std::string& p, const std::string&) {
+                     WriteText(p, R"({"adsAnswer": "maybe", "music": true})");
+                   },
+                   "holds a damaged \"adsAnswer\"", false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ConsentFileTest, AFileInTheFoldersPlaceIsReportedOnce) {
   fs::create_directories(base + "/data");
-  WriteText(folder, kGiven);  // "spudworks" is a file: consent.json cannot be under it
-  ConsentStore store(path, &log);
+  WriteText(folder, kGiven);  // "spudworks" is a file: settings.json cannot be under it
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   EXPECT_EQ(store.Load(), std::nullopt);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("cannot be read (Not a directory)"), std::string::npos) << Errors()[0];
@@ -234,35 +251,38 @@ TEST_F(ConsentFileTest, ALineForAFileOutsideTheDataFolderNamesNoHome) {
   const char* oldHome = std::getenv("HOME");
   const std::string keepHome = oldHome ? oldHome : "";
   ::setenv("HOME", base.c_str(), 1);
-  const std::string own = base + "/mine/consent.json";
+  const std::string own = base + "/mine/settings.json";
   fs::create_directories(own);
-  ConsentStore store(own, &log);
+  SettingsStore settings(own, &log);
+  ConsentStore store(settings);
   EXPECT_EQ(store.Load(), std::nullopt);
   if (oldHome)
     ::setenv("HOME", keepHome.c_str(), 1);
   else
     ::unsetenv("HOME");
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("\"~/mine/consent.json\""), std::string::npos) << Errors()[0];
+  EXPECT_NE(Errors()[0].find("\"~/mine/settings.json\""), std::string::npos) << Errors()[0];
 }
 
 // ---- Writing ----
 
 TEST_F(ConsentFileTest, ASavedAnswerIsTheUsersAloneInAFolderOfTheirOwn) {
   const mode_t oldMask = ::umask(0);  // the modes come from the game, not from a kind umask
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   store.Save(ConsentStatus::Obtained);
   ::umask(oldMask);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(Mode(path), 0600u);
   EXPECT_EQ(Mode(folder), 0700u);
   EXPECT_EQ(Mode(base + "/data"), 0700u);  // the missing folders above are made the same way
-  EXPECT_EQ(Listing(), std::vector<std::string>{"consent.json"});  // no temporary file is left
-  EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"settings.json"});  // no temporary file is left
+  EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
 }
 
 TEST_F(ConsentFileTest, SavingReplacesAnOpenReadersFileAsAWhole) {
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   store.Save(ConsentStatus::Obtained);
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
@@ -273,13 +293,47 @@ TEST_F(ConsentFileTest, SavingReplacesAnOpenReadersFileAsAWhole) {
   ::close(fd);
   ASSERT_GT(n, 0);
   EXPECT_NE(std::string(buffer).find("\"given\""), std::string::npos) << buffer;
-  EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Refused));
+  EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Refused));
   EXPECT_TRUE(log.lines().empty());
+}
+
+// The answer is one key of the file: the switches and keys of a later version stay as they were.
+TEST_F(ConsentFileTest, SavingTheAnswerKeepsTheFilesOtherSettings) {
+  fs::create_directories(folder);
+  WriteText(path, R"({"version": 1, "music": false, "later": {"size": [1, 2]}})");
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
+  EXPECT_EQ(store.Load(), std::nullopt);
+  store.Save(ConsentStatus::Obtained);
+  store.Save(ConsentStatus::Refused);
+  EXPECT_TRUE(log.lines().empty());
+  const nlohmann::json kept = nlohmann::json::parse(ReadText(path));
+  EXPECT_EQ(kept, nlohmann::json::parse(
+                      R"({"version": 1, "music": false, "later": {"size": [1, 2]},
+                          "adsAnswer": "refused"})"));
+  EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Refused));
+}
+
+// A file just within the bound, of keys no owner knows: keeping the answer must not make a file
+// too large to be read at the next start.
+TEST_F(ConsentFileTest, SavingNeverWritesAFileTooLargeToReadAgain) {
+  fs::create_directories(folder);
+  const std::string filler(SettingsStore::kMaxFileBytes - 40, 'x');
+  WriteText(path, R"({"music": false, "later": ")" + filler + R"("})");
+  SettingsStore settings(path, &log);
+  const nlohmann::json* music =
+      settings.Get("music", [](const nlohmann::json& v) { return v.is_boolean(); });
+  ASSERT_NE(music, nullptr);
+  ConsentStore(settings).Save(ConsentStatus::Obtained);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_LE(fs::file_size(path), SettingsStore::kMaxFileBytes);
+  EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
+  EXPECT_NE(ReadText(path).find("\"music\":false"), std::string::npos) << "an owner's key stays";
 }
 
 struct LinkCase {
   const char* name;
-  const char* at;  // where the link is planted, beside the consent file
+  const char* at;  // where the link is planted, beside the settings file
 };
 void PrintTo(const LinkCase& c, std::ostream* os) {
   *os << c.name;
@@ -292,34 +346,43 @@ TEST_P(ConsentFileLink, SavingNeverWritesThroughAPlantedLink) {
   const std::string victim = base + "/victim.txt";
   WriteText(victim, "the user's own file\n");
   fs::create_symlink(victim, folder + "/" + GetParam().at);
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   store.Save(ConsentStatus::Obtained);
-  EXPECT_TRUE(log.lines().empty());
+  // A link in the file's own place is met when the other settings are read first: it is
+  // reported, not followed, and the writing does not fail.
+  if (std::string(GetParam().at) == "settings.json") {
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("is not a regular file"), std::string::npos) << Errors()[0];
+  } else {
+    EXPECT_TRUE(log.lines().empty());
+  }
   EXPECT_EQ(ReadText(victim), "the user's own file\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
   EXPECT_EQ(Mode(path), 0600u);
-  EXPECT_EQ(store.Load(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
+  EXPECT_EQ(ReadAnew(), std::optional<ConsentStatus>(ConsentStatus::Obtained));
   // Nothing is left beside the file but what was there.
-  std::vector<std::string> expected{"consent.json"};
-  if (std::string(GetParam().at) != "consent.json") expected.push_back(GetParam().at);
+  std::vector<std::string> expected{"settings.json"};
+  if (std::string(GetParam().at) != "settings.json") expected.push_back(GetParam().at);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Listing(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsentFileLink,
-                         ::testing::Values(LinkCase{"AtTheFile", "consent.json"},
-                                           LinkCase{"AtTheOldTemporaryName", "consent.json.tmp"}),
+                         ::testing::Values(LinkCase{"AtTheFile", "settings.json"},
+                                           LinkCase{"AtTheOldTemporaryName", "settings.json.tmp"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ConsentFileTest, AFolderThatCannotBeWrittenIsReportedOnce) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into a folder of any mode";
   fs::create_directories(folder);
   ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-  ConsentStore store(path, &log);
+  SettingsStore settings(path, &log);
+  ConsentStore store(settings);
   store.Save(ConsentStatus::Obtained);
   ::chmod(folder.c_str(), 0700);
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_NE(Errors()[0].find("\"consent.json\" could not be written (Permission denied)"),
+  EXPECT_NE(Errors()[0].find("\"settings.json\" could not be written (Permission denied)"),
             std::string::npos)
       << Errors()[0];
   EXPECT_TRUE(Listing().empty());
@@ -338,8 +401,8 @@ void PrintTo(const LaunchCase& c, std::ostream* os) {
 class ConsentFileLaunch : public ConsentFileTest,
                           public ::testing::WithParamInterface<LaunchCase> {};
 
-// Once with a folder and once with a FIFO where the answer is kept: the game runs its frames and
-// ends normally in every consent mode, with one error line about the file.
+// Once with a folder and once with a FIFO where the settings are kept: the game runs its frames
+// and ends normally in every consent mode, with one error line about the file.
 TEST_P(ConsentFileLaunch, TheGameRunsWithAFolderOrAFifoInTheFilesPlace) {
   for (const bool fifo : {false, true}) {
     RemoveAll();
@@ -351,11 +414,11 @@ TEST_P(ConsentFileLaunch, TheGameRunsWithAFolderOrAFifoInTheFilesPlace) {
     const RunResult r = RunSpudworks(std::string("--headless --seconds 0.2 ") + GetParam().options);
     EXPECT_EQ(r.code, 0) << r.err;
     std::size_t lines = 0;
-    for (std::size_t at = r.err.find("Consent file"); at != std::string::npos;
-         at = r.err.find("Consent file", at + 1))
+    for (std::size_t at = r.err.find("Settings file"); at != std::string::npos;
+         at = r.err.find("Settings file", at + 1))
       ++lines;
     EXPECT_EQ(lines, 1u) << r.err;
-    EXPECT_NE(r.err.find("\"consent.json\" is not a regular file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"settings.json\" is not a regular file"), std::string::npos) << r.err;
   }
 }
 

@@ -58,7 +58,7 @@ TEST(StartUp, OnlineReachesTheMenuTenSecondsAfterTheNetworkIsUp) {
 TEST(StartUp, WithTheSandboxTheMenuOpensTenSecondsAfterTheNetworkIsUp) {
   GameWorld t;
   AdSandboxSettings settings;
-  settings.consentFile = WriteTempFile("consent.json", "");
+  settings.consentFile = WriteTempFile("settings.json", "");
   settings.minLatency = settings.maxLatency = 1.5f;
   AdSandbox sandbox(settings, t.log, t.platform);
   ScopedAdSdks installed(sandbox);

@@ -107,7 +107,7 @@ bool ParseAdOption(const std::string& option, AdSandboxSettings& out, std::strin
     return ParseKinds(name, value, out.showThrows, error);
   }
   if (name == "--ads-consent-file") {
-    if (!hasValue || value.empty()) return needs("/tmp/consent.json");
+    if (!hasValue || value.empty()) return needs("/tmp/settings.json");
     out.consentFile = value;
     return true;
   }

@@ -1,10 +1,9 @@
-// Where the sandbox consent SDK keeps the user's answer between runs: a settings store (a small
-// JSON file, engine/settings_store.hpp) in the
-// user's data folder (UserDataDir(): on the desktop $XDG_DATA_HOME/spudworks/consent.json or
-// ~/.local/share/spudworks/consent.json, in the browser the page's IndexedDB).
+// Where the sandbox consent SDK keeps the user's answer between runs: the key "adsAnswer"
+// ("given" or "refused") of the game's settings store (engine/settings_store.hpp), the one
+// small file in the user's data folder (on the desktop $XDG_DATA_HOME/spudworks/settings.json
+// or ~/.local/share/spudworks/settings.json, in the browser the page's IndexedDB).
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,31 +12,24 @@
 
 namespace spud {
 
-class Log;
-
 class ConsentStore {
  public:
-  // A kept answer is some 40 bytes; a file larger than this is not read at all.
-  static constexpr std::size_t kMaxFileBytes = SettingsStore::kMaxFileBytes;
+  // The key of the answer in the settings store.
+  static constexpr const char* kKey = "adsAnswer";
 
-  // The default file, consent.json in the user's data folder; empty when there is none.
-  static std::string DefaultPath();
+  // An answer kept in `settings`, which must outlive the store.
+  explicit ConsentStore(SettingsStore& settings) : settings_(&settings) {}
 
-  // A store at `path` (empty: keeps nothing); problems are written to `log` as one line each.
-  ConsentStore(std::string path, Log* log) : file_(std::move(path)), log_(log) {}
-
-  // The answer kept from an earlier run (Obtained or Refused); none when there is no file,
-  // or when there is something else in its place (a folder, a FIFO, a link, a file that is too
-  // large, cannot be read or holds no answer), which writes one log line.
+  // The answer kept from an earlier run (Obtained or Refused); none when none is kept, or when
+  // the file or the answer in it is damaged (the settings store writes one line for the file).
   std::optional<ConsentStatus> Load() const;
-  // Keeps the answer (Obtained or Refused) in a file readable by the user alone, replaced as a
-  // whole; a file that cannot be written writes one log line.
+  // Keeps the answer (Obtained or Refused), leaving the file's other settings as they are; a
+  // file that cannot be written writes one log line and the answer holds for this run.
   void Save(ConsentStatus answer) const;
-  const std::string& path() const { return file_.path(); }
+  const std::string& path() const { return settings_->path(); }
 
  private:
-  SettingsStore file_;  // the same safe reading and writing as the game's settings
-  Log* log_;
+  SettingsStore* settings_;
 };
 
 }  // namespace spud

@@ -382,13 +382,27 @@ class SandboxConsent final : public ConsentSdk {
 
 // ---- State ----
 
-AdSandbox::State::State(AdSandbox& o, AdSandboxSettings s, Log& l, const Platform& p)
+namespace {
+
+// The store the consent answer is kept in: the game's, unless a file of its own is named.
+SettingsStore& ConsentSettings(const AdSandboxSettings& settings, Log& log, SettingsStore* kept,
+                               std::unique_ptr<SettingsStore>& own) {
+  if (kept && settings.consentFile.empty()) return *kept;
+  own = std::make_unique<SettingsStore>(
+      settings.consentFile.empty() ? SettingsStore::DefaultPath() : settings.consentFile, &log);
+  return *own;
+}
+
+}  // namespace
+
+AdSandbox::State::State(AdSandbox& o, AdSandboxSettings s, Log& l, const Platform& p,
+                        SettingsStore* game)
     : owner(o),
       settings(std::move(s)),
       log(l),
       platform(p),
       random(settings.seed),
-      store(settings.consentFile.empty() ? ConsentStore::DefaultPath() : settings.consentFile, &l) {
+      store(ConsentSettings(settings, l, game, ownStore)) {
   initFailuresLeft = settings.initFailures;
   kept = store.Load();
   primary = std::make_unique<SandboxPrimary>(*this);
@@ -482,8 +496,9 @@ void AdSandbox::State::AnswerBanner(const std::weak_ptr<SandboxBanner>& weak, un
 
 // ---- AdSandbox ----
 
-AdSandbox::AdSandbox(AdSandboxSettings settings, Log& log, const Platform& platform)
-    : s_(std::make_unique<State>(*this, std::move(settings), log, platform)) {}
+AdSandbox::AdSandbox(AdSandboxSettings settings, Log& log, const Platform& platform,
+                     SettingsStore* kept)
+    : s_(std::make_unique<State>(*this, std::move(settings), log, platform, kept)) {}
 
 AdSandbox::~AdSandbox() = default;
 

@@ -2,7 +2,7 @@
 // network and the consent SDK, on the game's one thread, with a short real-time latency. It
 // fills every ad kind with clearly marked sample creatives that it draws over the game itself,
 // shows its consent form where the settings say the region asks, keeps the consent answer in
-// a small file, and produces faults on demand (see AdSandboxSettings).
+// the game's settings file, and produces faults on demand (see AdSandboxSettings).
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@ namespace spud {
 class Log;
 class Platform;
 class Pointer;
+class SettingsStore;
 struct PointerEvent;
 
 // A rectangle in screen pixels (y down).
@@ -36,8 +37,12 @@ AdRect SandboxConsentNo(Vec2 screen);
 
 class AdSandbox : public AdSdkSet, public Overlay {
  public:
-  // `log` gets the consent file's problems; `platform` says whether there is network.
-  AdSandbox(AdSandboxSettings settings, Log& log, const Platform& platform);
+  // `log` gets the settings file's problems; `platform` says whether there is network. The
+  // consent answer is kept in `kept`, the game's settings store (which must outlive the
+  // sandbox), unless `settings.consentFile` names a file of its own; without either, in a store
+  // of the sandbox's own at the default settings file.
+  AdSandbox(AdSandboxSettings settings, Log& log, const Platform& platform,
+            SettingsStore* kept = nullptr);
   ~AdSandbox() override;
   AdSandbox(const AdSandbox&) = delete;
   AdSandbox& operator=(const AdSandbox&) = delete;

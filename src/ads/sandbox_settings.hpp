@@ -31,8 +31,8 @@ struct AdSandboxSettings {
   bool initAlwaysFails = false;  // the primary initialisation never succeeds
   unsigned loadFails = 0;        // AdFaultKind bits: these loads fail
   unsigned showThrows = 0;       // AdFaultKind bits: these shows raise a failure
-  std::string consentFile;       // where the consent answer is kept; empty: the default
-  float minLatency = 0.3f;       // seconds of real time before a network answers
+  std::string consentFile;  // a settings file of its own for the consent answer; empty: the game's
+  float minLatency = 0.3f;  // seconds of real time before a network answers
   float maxLatency = 1.2f;
   std::uint32_t seed = 1;  // of the latencies
 };

@@ -57,7 +57,7 @@ struct SandboxShowing {
 enum class SandboxTarget { None, Close, AdBody, Yes, No, Banner };
 
 struct AdSandbox::State {
-  State(AdSandbox& owner, AdSandboxSettings s, Log& l, const Platform& p);
+  State(AdSandbox& owner, AdSandboxSettings s, Log& l, const Platform& p, SettingsStore* game);
 
   // Seconds until a network answers.
   double Latency();
@@ -108,6 +108,7 @@ struct AdSandbox::State {
   int secondaryConsent = -1;
 
   // Consent SDK.
+  std::unique_ptr<SettingsStore> ownStore;  // when the game's store is not used
   ConsentStore store;
   std::optional<ConsentStatus> kept;    // the answer kept from an earlier run
   std::optional<ConsentStatus> status;  // set by this run's update or answer

@@ -228,7 +228,7 @@ void DrawConsentForm(Canvas& c, Vec2 screen) {
       "Every ad request says that the player is a child,",
       "so ads are never chosen from personal information.",
       "If you say no, the game works the same, without ads.",
-      "To change it later, clear this game's data on the device.",
+      "To change it later, tap the lock in the game's menu.",
   };
   float y = card.y + 62 * u;
   for (const char* line : lines) {

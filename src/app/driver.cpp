@@ -21,6 +21,7 @@
 #include "engine/scene.hpp"
 #include "engine/sdl/audio_sdl.hpp"
 #include "engine/sdl/main_loop.hpp"
+#include "engine/settings_store.hpp"
 #include "engine/world.hpp"
 #include "shell/grownups.hpp"
 
@@ -278,6 +279,9 @@ struct Session::Parts {
   std::ofstream logFile;
   Random random;
   Platform platform;
+  // What is kept on the device (the ads answer, the grown-ups' switches): one file, one store,
+  // shared by the sandbox's consent SDK and the game.
+  std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AdSandbox> ads;
   std::unique_ptr<ScopedAdSdks> installedAds;
   std::unique_ptr<AudioOut> audio;
@@ -375,12 +379,14 @@ int Session::Parts::Start() {
   if (o.monkeySet) monkey = std::make_unique<Monkey>(o.monkey);
   platform.SetNetworkReachable(!o.offline);
   // The sandbox ad networks stand in for real ones; they outlive the world and the display.
-  ads = std::make_unique<AdSandbox>(o.ads, log, platform);
+  settings = std::make_unique<SettingsStore>(SettingsStore::DefaultPath(), &log);
+  ads = std::make_unique<AdSandbox>(o.ads, log, platform, settings.get());
   installedAds = std::make_unique<ScopedAdSdks>(*ads);
   MarkStartup("ad sandbox");
   world = std::make_unique<World>(registry, log, random, platform);
   ads->InterceptPointer(world->pointer());  // full-screen ads and forms block the game's pointer
-  SoundSettings::Install(*world);           // the grown-ups' music and sounds switches
+  world->SetSettings(settings.get());
+  SoundSettings::Install(*world);  // the grown-ups' music and sounds switches
   world->assetRoot = assets;
   world->SetBuild(build);
 

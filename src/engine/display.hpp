@@ -35,6 +35,9 @@ struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;
 };
 ScreenRect UiToScreen(const UiRect& rect, Vec2 screenSize);
+// The other way: the UI rectangle that covers these screen pixels (for a UI control that must
+// sit on something drawn in the world).
+UiRect ScreenToUi(const ScreenRect& rect, Vec2 screenSize);
 // The uniform scale of the reference layout on this screen (for pictures and letters, which
 // keep their shape inside a stretched rectangle).
 float UiScale(Vec2 screenSize);

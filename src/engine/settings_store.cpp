@@ -1,48 +1,82 @@
 #include "engine/settings_store.hpp"
 
+#include "engine/services.hpp"
 #include "engine/storage.hpp"
 
 namespace spud {
 
-std::optional<nlohmann::json> SettingsStore::Read(std::string& problem) const {
-  problem.clear();
-  if (path_.empty()) return std::nullopt;
+std::string SettingsStore::DefaultPath() {
+  const std::string dir = UserDataDir();
+  return dir.empty() ? std::string() : dir + "/settings.json";
+}
+
+void SettingsStore::Damaged(const std::string& what, const char* consequence) {
+  if (reported_) return;
+  reported_ = true;
+  if (log_)
+    log_->Error("Settings file \"" + ShortUserPath(path_) + "\" " + what + "; " + consequence);
+}
+
+void SettingsStore::ReadOnce() {
+  if (read_) return;
+  read_ = true;
+  if (path_.empty()) return;
   const UserFile file = ReadUserFile(path_, kMaxFileBytes);
+  const char* const defaults = "every setting keeps its default";
   switch (file.status) {
     case UserFileStatus::Missing:
-      return std::nullopt;
+      return;  // nothing kept yet
     case UserFileStatus::NotAFile:
-      problem = "is not a regular file";
-      return std::nullopt;
+      return Damaged("is not a regular file", defaults);
     case UserFileStatus::TooLarge:
-      problem = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      return std::nullopt;
+      return Damaged("is larger than " + std::to_string(kMaxFileBytes) + " bytes", defaults);
     case UserFileStatus::Unreadable:
-      problem = "cannot be read (" + file.reason + ")";
-      return std::nullopt;
+      return Damaged("cannot be read (" + file.reason + ")", defaults);
     case UserFileStatus::Read:
       break;
   }
   nlohmann::json j = nlohmann::json::parse(file.text, nullptr, false);
-  if (j.is_discarded()) return nlohmann::json();  // read, but not JSON: not an object
-  return j;
+  if (j.is_discarded() || !j.is_object())
+    return Damaged("is damaged (not a JSON object)", defaults);
+  values_ = std::move(j);
 }
 
-bool SettingsStore::Write(const nlohmann::json& values, std::string& error) const {
+const nlohmann::json* SettingsStore::Get(const std::string& key,
+                                         const std::function<bool(const nlohmann::json&)>& usable) {
+  ReadOnce();
+  owned_.insert(key);
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (!usable || usable(*it)) return &*it;
+  values_.erase(it);
+  Damaged("holds a damaged \"" + key + "\"", "it keeps its default");
+  return nullptr;
+}
+
+bool SettingsStore::Set(const std::string& key, nlohmann::json value) {
+  ReadOnce();
+  if (!values_.contains("version")) values_["version"] = 1;
+  values_[key] = std::move(value);
+  owned_.insert(key);
   if (path_.empty()) return true;
-  if (!WriteUserFile(path_, values.dump() + "\n", error)) return false;
-  CommitUserData();
-  return true;
-}
-
-bool SettingsStore::Set(const std::string& key, const nlohmann::json& value,
-                        std::string& error) const {
-  std::string problem;
-  std::optional<nlohmann::json> values = Read(problem);
-  if (!values || !values->is_object()) values = nlohmann::json::object();
-  if (!values->contains("version")) (*values)["version"] = 1;
-  (*values)[key] = value;
-  return Write(*values, error);
+  std::string text = values_.dump() + "\n";
+  if (text.size() > kMaxFileBytes) {
+    // Keys no owner knows made the file too large to be read again: only the owners' are kept.
+    nlohmann::json owned = {{"version", 1}};
+    for (const std::string& k : owned_)
+      if (values_.contains(k)) owned[k] = values_[k];
+    values_ = std::move(owned);
+    text = values_.dump() + "\n";
+  }
+  std::string error;
+  if (WriteUserFile(path_, text, error)) {
+    CommitUserData();
+    return true;
+  }
+  if (log_)
+    log_->Error("Settings file \"" + ShortUserPath(path_) + "\" could not be written (" + error +
+                "); the change is kept for this run only");
+  return false;
 }
 
 }  // namespace spud

@@ -26,6 +26,7 @@
 #include "engine/object.hpp"
 #include "engine/registry.hpp"
 #include "engine/services.hpp"
+#include "engine/settings_store.hpp"
 #include "engine/timers.hpp"
 
 namespace spud {
@@ -92,6 +93,10 @@ class World {
   // The presenter that gets sound and particle cues (a silent one unless set).
   void SetPresenter(Presenter* presenter);
   Presenter& presenter() const { return *presenter_; }
+  // What is kept on the device for the game (settings.json through the run's store, which must
+  // outlive the world); unless set, a store that keeps values for this run only.
+  void SetSettings(SettingsStore* settings) { settings_ = settings ? settings : &unkept_; }
+  SettingsStore& settings() const { return *settings_; }
 
   // ---- Objects ----
   // Creates an active object at the end of the scene order.
@@ -230,6 +235,8 @@ class World {
   std::unique_ptr<Particles> particles_;
   Presenter silent_;
   Presenter* presenter_ = &silent_;
+  SettingsStore unkept_{""};
+  SettingsStore* settings_ = &unkept_;
   std::function<bool(const GameObject&)> soundGate_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

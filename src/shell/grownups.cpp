@@ -7,7 +7,6 @@
 
 #include "engine/pointer.hpp"
 #include "engine/settings_store.hpp"
-#include "engine/storage.hpp"
 #include "interaction/effects.hpp"
 
 namespace spud {
@@ -74,73 +73,49 @@ const GrownUpTexts& GrownUpTexts::Of(World& world) {
 
 // ---- Sound settings ----
 
-SoundSettings& SoundSettings::Instance() {
-  static SoundSettings settings;
-  return settings;
+namespace {
+
+bool IsSwitch(const nlohmann::json& v) {
+  return v.is_boolean();
 }
 
-std::string SoundSettings::DefaultPath() {
-  const std::string dir = UserDataDir();
-  return dir.empty() ? std::string() : dir + "/settings.json";
+bool Switch(SettingsStore& store, const char* key) {
+  const nlohmann::json* on = store.Get(key, IsSwitch);
+  return !on || on->get<bool>();
 }
 
-void SoundSettings::Load(const std::string& path, Log& log) {
-  path_ = path;
-  loaded_ = true;
-  music_ = sounds_ = true;
-  std::string problem;
-  const std::optional<nlohmann::json> j = SettingsStore(path).Read(problem);
-  if (!j && problem.empty()) return;  // nothing kept yet
-  bool damaged = !j || !j->is_object();
-  if (!damaged) {
-    for (auto [key, value] :
-         {std::pair<const char*, bool*>{"music", &music_}, {"sounds", &sounds_}}) {
-      if (!j->contains(key)) continue;
-      if ((*j)[key].is_boolean())
-        *value = (*j)[key].get<bool>();
-      else
-        damaged = true;
-    }
-    if (damaged) music_ = sounds_ = true;
-  }
-  if (damaged)
-    log.Error("Settings file \"" + ShortUserPath(path) + "\" " +
-              (problem.empty() ? std::string("is damaged") : problem) +
-              "; music and sounds are on");
+}  // namespace
+
+bool SoundSettings::music() const {
+  return Switch(world_.settings(), "music");
+}
+
+bool SoundSettings::sounds() const {
+  return Switch(world_.settings(), "sounds");
 }
 
 void SoundSettings::Install(World& world) {
-  SoundSettings& s = Instance();
-  if (!s.loaded_) s.Load(DefaultPath(), world.log());
-  world.SetSoundGate([](const GameObject& o) {
-    const SoundSettings& now = Instance();
-    return o.GetByClass("BgSoundController") ? now.music_ : now.sounds_;
+  world.SetSoundGate([&world](const GameObject& o) {
+    const SoundSettings now(world);
+    return o.GetByClass("BgSoundController") ? now.music() : now.sounds();
   });
 }
 
-void SoundSettings::SetMusic(World& world, bool on) {
-  music_ = on;
+void SoundSettings::SetMusic(bool on) {
+  world_.settings().Set("music", on);
   if (BgSoundController* keeper = BgSoundController::Instance()) {
     GameObject& tune = keeper->object();
-    if (tune.sound && !on) world.StopSound(tune);
-    if (tune.sound && on && tune.sound->loop && !tune.sound->playing) world.PlaySound(tune);
+    if (tune.sound && !on) world_.StopSound(tune);
+    if (tune.sound && on && tune.sound->loop && !tune.sound->playing) world_.PlaySound(tune);
   }
-  Keep(world, "music", on);
 }
 
-void SoundSettings::SetSounds(World& world, bool on) {
-  sounds_ = on;
+void SoundSettings::SetSounds(bool on) {
+  world_.settings().Set("sounds", on);
   if (!on)
-    for (auto& o : world.objects())
-      if (o->sound && o->sound->playing && !o->GetByClass("BgSoundController")) world.StopSound(*o);
-  Keep(world, "sounds", on);
-}
-
-void SoundSettings::Keep(World& world, const char* key, bool on) {
-  std::string error;
-  if (!SettingsStore(path_).Set(key, on, error))
-    world.log().Error("Settings file \"" + ShortUserPath(path_) + "\" could not be written (" +
-                      error + "); the setting is kept for this run only");
+    for (auto& o : world_.objects())
+      if (o->sound && o->sound->playing && !o->GetByClass("BgSoundController"))
+        world_.StopSound(*o);
 }
 
 // ---- The gate ----
@@ -203,7 +178,7 @@ void GrownUpGate::Build() {
                         .sprite = "clear"};
   GameObject* card = Ui("gateCard");
   card->fillImage = std::make_unique<FillImage>();
-  *card->fillImage = {.rect = {330, 70, 620, 580},
+  *card->fillImage = {.rect = {330, 104, 620, 512},
                       .color = {1, 1, 1, 1},
                       .backColor = {1, 1, 1, 0},
                       .collection = "grownups",
@@ -216,24 +191,24 @@ void GrownUpGate::Build() {
     o->text->screenSpace = true;
     o->text->rect = rect;
   };
-  label("gateTitle", {350, 90, 580, 44}, t["gateTitle"]);
-  label("gateAsk", {350, 150, 580, 40}, "");
-  label("gateEntry", {350, 205, 580, 56}, "");
-  // The keypad: 1 to 5, then 6 to 9 and 0, big enough for a grown-up's thumb.
+  label("gateTitle", {350, 136, 580, 36}, t["gateTitle"]);
+  label("gateAsk", {350, 178, 580, 34}, "");
+  label("gateEntry", {350, 216, 580, 44}, "");
+  // The card keeps clear of the banners at the top and the bottom of the screen (100 reference
+  // pixels each). The keypad: 1 to 5, then 6 to 9 and 0, big enough for a grown-up's thumb.
   for (int d = 0; d < 10; ++d) {
     const int slot = d == 0 ? 9 : d - 1;
     GameObject* key = Ui("gateKey" + std::to_string(d));
     key->uiButton = std::make_unique<UiButton>();
-    *key->uiButton = {
-        .rect = {365.0f + (slot % 5) * 112.0f, 280.0f + (slot / 5) * 112.0f, 100, 100},
-        .target = &object(),
-        .step = "D" + std::to_string(d),
-        .label = std::to_string(d)};
+    *key->uiButton = {.rect = {365.0f + (slot % 5) * 112.0f, 270.0f + (slot / 5) * 102.0f, 100, 92},
+                      .target = &object(),
+                      .step = "D" + std::to_string(d),
+                      .label = std::to_string(d)};
   }
   GameObject* close = Ui("gateClose");
   close->uiButton = std::make_unique<UiButton>();
   *close->uiButton = {
-      .rect = {540, 525, 200, 84}, .target = &object(), .step = "Close", .label = t["gateClose"]};
+      .rect = {540, 480, 200, 76}, .target = &object(), .step = "Close", .label = t["gateClose"]};
 }
 
 void GrownUpGate::NewTask(bool again) {

@@ -24,30 +24,23 @@ struct GrownUpTexts {
   static const GrownUpTexts& Of(World& world);
 };
 
-// Music and sounds on or off, kept on the device in settings.json beside the ads answer. Both
-// are on until a grown-up turns them off.
+// Music and sounds on or off, kept on the device under "music" and "sounds" of the world's
+// settings store (settings.json, beside the ads answer). Both are on until a grown-up turns them
+// off. A view on the store: it holds nothing of its own.
 class SoundSettings {
  public:
-  static SoundSettings& Instance();
-  // settings.json in the user's data folder; empty when there is none.
-  static std::string DefaultPath();
-  // Reads the kept settings from `path` (a damaged file: both on, and one error line in `log`).
-  void Load(const std::string& path, Log& log);
-  bool music() const { return music_; }
-  bool sounds() const { return sounds_; }
+  explicit SoundSettings(World& world) : world_(world) {}
+  bool music() const;
+  bool sounds() const;
   // Change a setting at once (the tune stops or starts again; playing cues stop) and keep it.
-  void SetMusic(World& world, bool on);
-  void SetSounds(World& world, bool on);
+  void SetMusic(bool on);
+  void SetSounds(bool on);
   // Puts the settings in front of every sound of `world`: the tune (the object that carries
-  // BgSoundController) follows `music`, every other sound `sounds`. Reads the default file
-  // first if nothing was read yet.
+  // BgSoundController) follows `music`, every other sound `sounds`.
   static void Install(World& world);
 
  private:
-  void Keep(World& world, const char* key, bool on);
-  std::string path_;
-  bool loaded_ = false;
-  bool music_ = true, sounds_ = true;
+  World& world_;
 };
 
 // The gate: "What is seven plus five?" in words, answered on a keypad of big digits; a new task

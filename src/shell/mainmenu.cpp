@@ -1,5 +1,6 @@
 #include "shell/mainmenu.hpp"
 
+#include "engine/display.hpp"
 #include "engine/pointer.hpp"
 #include "shell/grownups.hpp"
 
@@ -80,6 +81,7 @@ void mainmenu::exit1() {
 
 void mainmenu::OnUpdate(float) {
   ForceLandscape();
+  PlacePanelButtons();  // a window may change its shape while the panel is open
   // A back key that closed the grown-ups' gate in this frame was the gate's.
   if (check && world().pointer().backReleased() && gm().exit &&
       GrownUpGate::closedFrame != world().clock().frame) {
@@ -112,6 +114,7 @@ void mainmenu::ShowPanel() {
   if (GameObject* note = world().FindQuiet("policyNote")) note->text->text.clear();
   if (Policy) Policy->SetActive(true);
   if (CloseBtns) CloseBtns->SetActive(true);
+  PlacePanelButtons();
   check = false;
   EnableButtons(false);
 }
@@ -150,14 +153,14 @@ void mainmenu::ThroughGate(std::function<void()> passed) {
 // ---- The grown-ups' settings ----
 
 void mainmenu::ToggleMusic() {
-  SoundSettings& s = SoundSettings::Instance();
-  s.SetMusic(world(), !s.music());
+  SoundSettings s(world());
+  s.SetMusic(!s.music());
   PanelTexts();
 }
 
 void mainmenu::ToggleSounds() {
-  SoundSettings& s = SoundSettings::Instance();
-  s.SetSounds(world(), !s.sounds());
+  SoundSettings s(world());
+  s.SetSounds(!s.sounds());
   PanelTexts();
 }
 
@@ -174,7 +177,7 @@ void mainmenu::ChangeAdsAnswer() {
 
 void mainmenu::PanelTexts() {
   const GrownUpTexts& t = GrownUpTexts::Of(world());
-  const SoundSettings& s = SoundSettings::Instance();
+  const SoundSettings s(world());
   auto set = [&](const char* name, const std::string& text) {
     if (GameObject* o = world().FindQuiet(name)) {
       if (o->text) o->text->text = text;
@@ -187,6 +190,30 @@ void mainmenu::PanelTexts() {
   set("adsAnswer", t["changeAds"]);
   for (std::size_t i = 0; i < 7; ++i)
     set(("policyLine" + std::to_string(i + 1)).c_str(), i < t.privacy.size() ? t.privacy[i] : "");
+}
+
+void mainmenu::PlacePanelButtons() {
+  // The card is drawn in the world, which keeps its shape on every screen, while UI rectangles
+  // stretch with the screen: the buttons take their rectangles from the card's place, in a row
+  // below its title band (world units from the card's centre: centre x, centre y, width, height).
+  struct Place {
+    const char* name;
+    float x, y, w, h;
+  };
+  static const Place kPlaces[] = {{"musicToggle", -2.125f, 0.82f, 1.45f, 0.46f},
+                                  {"soundsToggle", -0.575f, 0.82f, 1.45f, 0.46f},
+                                  {"adsAnswer", 1.55f, 0.82f, 2.6f, 0.46f}};
+  if (!Policy || !Policy->activeInHierarchy()) return;
+  const Vec3 c = Policy->Position();
+  for (const Place& p : kPlaces) {
+    GameObject* o = world().FindQuiet(p.name);
+    if (!o || !o->uiButton) continue;
+    const Vec2 topLeft = world().WorldToScreen({c.x + p.x - p.w / 2, c.y + p.y + p.h / 2, 0});
+    const Vec2 bottomRight = world().WorldToScreen({c.x + p.x + p.w / 2, c.y + p.y - p.h / 2, 0});
+    o->uiButton->rect =
+        ScreenToUi({topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
+                   world().screenSize);
+  }
 }
 
 void mainmenu::EnableButtons(bool enabled) {

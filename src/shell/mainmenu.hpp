@@ -50,6 +50,8 @@ class mainmenu : public GameBehaviour {
   void ShowPanel();
   // Writes the panel's words and the toggles' state.
   void PanelTexts();
+  // Puts the panel's buttons on its card, wherever the card is drawn on this screen.
+  void PlacePanelButtons();
   bool check = true;  // the menu accepts the back key
 };
 

@@ -190,7 +190,7 @@ try {
       open.onsuccess = () => {
         const db = open.result;
         const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-        keys.onsuccess = () => ok(keys.result.some((k) => String(k).endsWith('/consent.json')));
+        keys.onsuccess = () => ok(keys.result.some((k) => String(k).endsWith('/settings.json')));
         keys.onerror = () => ok(false);
       };
       open.onerror = () => ok(false);
@@ -200,8 +200,8 @@ try {
     const again = logReader(consent);
     await again.waitForLine('gathering consent.', 60);
     await again.waitForLine('consent updated: Obtained', 10);  // kept: no form, no touch
-    const kept = await consent.evaluate(() => Module.FS.readFile('/persist/spudworks/consent.json', { encoding: 'utf8' }));
-    assert.match(kept, /"answer":"given"/);
+    const kept = await consent.evaluate(() => Module.FS.readFile('/persist/spudworks/settings.json', { encoding: 'utf8' }));
+    assert.match(kept, /"adsAnswer":"given"/);
     await consent.close();
   });
 
