@@ -9,6 +9,7 @@
 //                               cycle to the second
 //
 // The time of a presented frame comes from present_hook.so, preloaded into both programs.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -241,8 +242,10 @@ int Memory(int cycles) {
       "open as long; this takes about %d minutes\n",
       cycles, path.c_str(), cycles * 10);
   std::fflush(stdout);
+  // Close-on-exec, so that the bare window does not inherit the pipe's writing end and keep it
+  // open after the game has ended.
   int fds[2];
-  if (pipe(fds) != 0) return 1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return 1;
   // Line-buffered output (coreutils' stdbuf), so that each scene line arrives as it is written.
   const pid_t game = Spawn(
       {"/usr/bin/stdbuf", "-oL", SPUD_GAME, "--offline", "--size", "1920x1080", "--script", path},
