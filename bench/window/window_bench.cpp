@@ -302,7 +302,8 @@ int Memory(int cycles) {
   const long bareFinal = StatusKb(bare, "VmHWM:");
   if (bareFinal > 0) barePeak = bareFinal;
   const Split bareSplit = SplitOf(bare);
-  kill(bare, SIGTERM);
+  // SDL turns SIGTERM into a quit event, which the bare window does not act on.
+  kill(bare, SIGKILL);
   waitpid(bare, nullptr, 0);
   std::remove(path.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
