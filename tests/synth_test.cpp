@@ -232,6 +232,30 @@ TEST_F(Playback, PlayingAgainRestartsAndDestroyingSilences) {
   EXPECT_TRUE(Until([] { return Mix_Playing(-1) == 0; }, 1.0));
 }
 
+TEST_F(Playback, TheMixerPlaysEachClipFromItsOwnMonoSamples) {
+  // All clips are mono at one rate: mixed in mono, a clip's chunk is its samples as they were
+  // made, not a converted (stereo) copy of twice the size.
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  EXPECT_EQ(channels, 1);
+  for (const char* name : {"click", "tune"}) {
+    AudioClip clip;
+    ASSERT_TRUE(SynthesizeClip(name, clip));
+    ASSERT_EQ(clip.channels, 1);
+    EXPECT_EQ(clip.sampleRate, rate);
+    GameObject& o = Source(name, name, false);
+    t.world.PlaySound(o);
+    ASSERT_GE(o.sound->channel, 0) << name;
+    const Mix_Chunk* chunk = Mix_GetChunk(o.sound->channel);
+    ASSERT_NE(chunk, nullptr) << name;
+    EXPECT_EQ(chunk->alen, clip.samples.size() * sizeof(std::int16_t)) << name;
+    EXPECT_EQ(chunk->allocated, 0) << name;  // played in place, no copy
+    t.world.StopSound(o);
+  }
+  EXPECT_TRUE(t.Lines().empty());
+}
+
 TEST_F(Playback, AnUnknownClipIsNamedInOneErrorLine) {
   GameObject& o = Source("bell", "no-such-clip", false);
   t.world.PlaySound(o);

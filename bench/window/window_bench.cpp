@@ -9,6 +9,7 @@
 //                               cycle to the second
 //
 // The time of a presented frame comes from present_hook.so, preloaded into both programs.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -156,6 +157,73 @@ long StatusKb(pid_t pid, const char* key) {
   return -1;
 }
 
+// Resident memory of a process by kind, in kB, from /proc/PID/smaps.
+struct Split {
+  long llvm = 0;    // LLVM's code and data (Mesa's software GL compiles its shaders with it)
+  long gl = 0;      // the GL driver and its dispatch libraries
+  long libs = 0;    // every other mapped file: the program, SDL's libraries and theirs
+  long heap = 0;    // the heap (small blocks)
+  long anon = 0;    // other anonymous memory: large blocks mapped on their own (textures,
+                    // pictures), threads' arenas and stacks
+  long shared = 0;  // shared memory (the X server's images)
+  long total() const { return llvm + gl + libs + heap + anon + shared; }
+};
+
+Split SplitOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  Split s;
+  long* into = &s.anon;
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, 4, "Rss:") == 0) {
+      *into += std::atol(line.c_str() + 4);
+      continue;
+    }
+    // A mapping's first line: "start-end perms offset dev inode [name]".
+    const std::size_t dash = line.find('-');
+    if (dash == std::string::npos || dash == 0 ||
+        line.find_first_not_of("0123456789abcdef") != dash)
+      continue;
+    std::istringstream words(line);
+    std::string range, perms, offset, dev, inode, name;
+    words >> range >> perms >> offset >> dev >> inode;
+    std::getline(words >> std::ws, name);
+    if (name.empty() || name == "[stack]" || name.compare(0, 7, "[stack:") == 0)
+      into = &s.anon;
+    else if (name == "[heap]")
+      into = &s.heap;
+    else if (name.find("libLLVM") != std::string::npos)
+      into = &s.llvm;
+    else if (name.find("/dri/") != std::string::npos || name.find("libGL") != std::string::npos ||
+             name.find("libglapi") != std::string::npos)
+      into = &s.gl;
+    else if (name.compare(0, 5, "/SYSV") == 0 || name.compare(0, 8, "/dev/shm") == 0)
+      into = &s.shared;
+    else if (name[0] == '[')
+      into = &s.anon;  // [vdso], [vvar] and the like
+    else
+      into = &s.libs;
+  }
+  return s;
+}
+
+void PrintSplit(const Split& game, const Split& bare) {
+  const struct {
+    const char* what;
+    long Split::*kb;
+  } rows[] = {{"LLVM (the GL driver's shader compiler)", &Split::llvm},
+              {"GL driver", &Split::gl},
+              {"the program and other libraries", &Split::libs},
+              {"heap", &Split::heap},
+              {"other anonymous (large blocks: textures, pictures)", &Split::anon},
+              {"shared memory", &Split::shared}};
+  std::printf("resident memory at the game's peak, against the bare window's at its end (MB):\n");
+  for (const auto& r : rows)
+    std::printf("  %-52s game %6.1f  bare %6.1f  %+6.1f\n", r.what, game.*r.kb / 1024.0,
+                bare.*r.kb / 1024.0, (game.*r.kb - bare.*r.kb) / 1024.0);
+  std::printf("  %-52s game %6.1f  bare %6.1f  %+6.1f\n", "total", game.total() / 1024.0,
+              bare.total() / 1024.0, (game.total() - bare.total()) / 1024.0);
+}
+
 int Memory(int cycles) {
   if (!XUp()) return 2;
   SaySoftwareGl();
@@ -174,8 +242,10 @@ int Memory(int cycles) {
       "open as long; this takes about %d minutes\n",
       cycles, path.c_str(), cycles * 10);
   std::fflush(stdout);
+  // Close-on-exec, so that the bare window does not inherit the pipe's writing end and keep it
+  // open after the game has ended.
   int fds[2];
-  if (pipe(fds) != 0) return 1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return 1;
   // Line-buffered output (coreutils' stdbuf), so that each scene line arrives as it is written.
   const pid_t game = Spawn(
       {"/usr/bin/stdbuf", "-oL", SPUD_GAME, "--offline", "--size", "1920x1080", "--script", path},
@@ -188,6 +258,8 @@ int Memory(int cycles) {
   int stageOnes = 0;
   long gamePeak = 0, barePeak = 0, cyclePeak = 0;
   std::vector<long> peakAtCycleEnd, rssAtCycleEnd;
+  Split gameSplit;
+  long splitAt = 0;
   const double start = Now();
   for (bool open = true; open;) {
     pollfd p{fds[0], POLLIN, 0};
@@ -198,6 +270,14 @@ int Memory(int cycles) {
       if (n > 0) out.append(buf, static_cast<std::size_t>(n));
     }
     const long hwm = StatusKb(game, "VmHWM:"), rss = StatusKb(game, "VmRSS:");
+    // Where the memory is at the peak (read again each time the peak rises by 256 kB).
+    if (hwm > splitAt + 256 && rss >= hwm - 256) {
+      const Split now = SplitOf(game);
+      if (now.total() > 0) {
+        gameSplit = now;
+        splitAt = hwm;
+      }
+    }
     if (hwm > 0) gamePeak = hwm;
     if (rss > cyclePeak) cyclePeak = rss;
     const long bhwm = StatusKb(bare, "VmHWM:");
@@ -221,7 +301,9 @@ int Memory(int cycles) {
   waitpid(game, &status, 0);
   const long bareFinal = StatusKb(bare, "VmHWM:");
   if (bareFinal > 0) barePeak = bareFinal;
-  kill(bare, SIGTERM);
+  const Split bareSplit = SplitOf(bare);
+  // SDL turns SIGTERM into a quit event, which the bare window does not act on.
+  kill(bare, SIGKILL);
   waitpid(bare, nullptr, 0);
   std::remove(path.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
@@ -233,6 +315,7 @@ int Memory(int cycles) {
   const double diff = (gamePeak - barePeak) / 1024.0;
   std::printf("peak RSS: game %.1f MB, bare window %.1f MB, difference %.1f MB  goal <= 32  %s\n",
               gamePeak / 1024.0, barePeak / 1024.0, diff, diff <= 32 ? "met" : "NOT MET");
+  PrintSplit(gameSplit, bareSplit);
   if (cycles >= 2) {
     const double growth = (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0;
     const double rssGrowth = (rssAtCycleEnd[1] - rssAtCycleEnd[0]) / 1024.0;

@@ -18,6 +18,7 @@ namespace spud {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kRate = 44100;     // the clips' sample rate
 constexpr int kStopFadeMs = 30;  // a stopped sound fades this fast, so it never clicks
 // Every channel plays at most this loud, so that music, an engine loop and a cheer at the same
 // time still stay clear of full scale.
@@ -43,7 +44,10 @@ class SdlAudio final : public AudioOut {
       return false;
     }
     sdlAudio_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Every clip is mono: the mixer mixes mono at the clips' own rate and format, and SDL
+    // spreads the result over the device's channels. A stereo mix would double every clip's
+    // copy (8 MB against 4 MB for all of them).
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
       // The audio subsystem stays up, as it would with a working device until the end of the
       // run: shutting it down waits for SDL's device-watching thread (up to 100 ms on ALSA),
       // which would stall the game's second frame.
@@ -52,6 +56,10 @@ class SdlAudio final : public AudioOut {
       return false;
     }
     mixer_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    mono_ = Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == kRate &&
+            format == AUDIO_S16SYS && channels == 1;
     Mix_AllocateChannels(kChannels);
     voices_.assign(kChannels, Voice{});
     // Clips are made as they are first wanted, and the rest one a frame (Update), so that
@@ -135,7 +143,17 @@ class SdlAudio final : public AudioOut {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     AudioClip clip;
     Mix_Chunk* chunk = nullptr;
-    if (SynthesizeClip(name, clip)) {
+    if (SynthesizeClip(name, clip) && mono_ && clip.channels == 1 && clip.sampleRate == kRate) {
+      // Already in the mixer's format: it plays the samples where they are, with no copy.
+      std::vector<std::int16_t>& pcm = pcm_[name];
+      pcm = std::move(clip.samples);
+      chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
+                                static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
+      if (!chunk) {
+        log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
+        pcm_.erase(name);
+      }
+    } else if (!clip.samples.empty()) {
       const std::vector<std::uint8_t> wav = EncodeWav(clip);
       // The mixer converts the clip to the device's format and keeps its own copy.
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
@@ -180,6 +198,7 @@ class SdlAudio final : public AudioOut {
         if (chunk) Mix_FreeChunk(chunk);
       chunks_.clear();
       Mix_CloseAudio();
+      pcm_.clear();
       mixer_ = false;
     }
     if (sdlAudio_) {
@@ -191,8 +210,11 @@ class SdlAudio final : public AudioOut {
   Log* log_;
   bool sdlAudio_ = false;
   bool mixer_ = false;
+  bool mono_ = false;                         // the mixer mixes mono 16-bit samples at kRate
   std::map<std::string, Mix_Chunk*> chunks_;  // made so far; null where making failed
-  std::vector<std::string> unmade_;           // clips still to make, one a frame
+  // The samples of the chunks that play them in place (the mixer does not own them).
+  std::map<std::string, std::vector<std::int16_t>> pcm_;
+  std::vector<std::string> unmade_;  // clips still to make, one a frame
   std::vector<Voice> voices_;
   std::uint64_t plays_ = 0;
 };

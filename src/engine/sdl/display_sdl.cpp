@@ -28,18 +28,20 @@ namespace spud {
 
 namespace {
 
-// Large blocks (pictures on their way to textures, the GL driver's textures) are mapped on
-// their own, so that freeing one gives its memory back to the system at once. Left to itself,
-// glibc's allocator raises this threshold after the first large free and serves later
-// pictures from the heap, which then only grows.
+// Large blocks (pictures on their way to textures, the GL driver's textures, down to a
+// 128-pixel square sprite or a line of text) are mapped on their own, so that freeing one gives
+// its memory back to the system at once. Left to itself, glibc's allocator raises this
+// threshold after the first large free and serves later pictures from the heap, whose free
+// holes stay resident.
 void KeepLargeBlocksOutOfTheHeap() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
 }
 
-// Hands the heap's free pages back to the system (after a scene's textures went).
+// Hands the heap's free pages back to the system (after a scene's textures went, or a few
+// MiB of textures were let go).
 void ReturnFreePages() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -264,8 +266,14 @@ class SdlDisplay final : public Display {
     painter_->DrawUi(world);
     SdlCanvas canvas(renderer_, *painter_, *art_, world.screenSize);
     for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(canvas);
+    const long kept = art_->bytes();
     art_->EndFrame();
     text_->EndFrame();
+    freedSinceTrim_ += std::max(0L, kept - art_->bytes());
+    if (freedSinceTrim_ >= kTrimAfterBytes) {
+      ReturnFreePages();
+      freedSinceTrim_ = 0;
+    }
   }
 
   // The world's screen is the renderer's output in pixels (more than the window's size in
@@ -340,6 +348,9 @@ class SdlDisplay final : public Display {
   std::unique_ptr<Painter> painter_;
   std::vector<Overlay*> overlays_;
   SdlPresenter presenter_;
+  // Bytes of picture textures freed by the cache since the heap last handed pages back.
+  static constexpr long kTrimAfterBytes = 2L << 20;
+  long freedSinceTrim_ = 0;
 };
 
 }  // namespace
