@@ -17,6 +17,10 @@ target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Link-time optimisation: the game's code is optimised as a whole when linked.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # EM_ASM blocks name their arguments $0, $1...
 add_compile_options(-Wno-dollar-in-identifier-extension)
 
