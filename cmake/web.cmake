@@ -17,6 +17,10 @@ target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Link-time optimisation: the game's code is optimised as a whole when linked.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # EM_ASM blocks name their arguments $0, $1...
 add_compile_options(-Wno-dollar-in-identifier-extension)
 
@@ -48,6 +52,26 @@ endfunction()
 # ${CMAKE_BINARY_DIR}/site, the one folder of static files to serve.
 function(spud_web_page target)
   target_compile_definitions(spud_app PUBLIC SPUD_ASSET_DIR="/assets")
+  # The assets in two parts (web/asset_packages.mjs): the start-up scene's files preloaded into
+  # the page before main, the rest fetched by the page after the first frame (rest.data and
+  # rest.json beside the page). The first part is worked out again when a scene or a collection
+  # changes.
+  find_program(SPUD_NODE node REQUIRED)
+  set(packages ${SPUD_WEB_DIR}/asset_packages.mjs)
+  execute_process(COMMAND ${SPUD_NODE} ${packages} first ${CMAKE_SOURCE_DIR}/assets
+                  OUTPUT_VARIABLE first OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" first "${first}")
+  set(first_files)
+  foreach(f IN LISTS first)
+    # SHELL: keeps the repeated option from being merged into one.
+    list(APPEND first_files "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${f}@/assets/${f}")
+  endforeach()
+  file(GLOB scene_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/scenes/*.json
+       ${CMAKE_SOURCE_DIR}/assets/collections/*.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scene_files} ${packages})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${SPUD_NODE} ${packages} rest ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/site
+    COMMENT "The assets fetched after the first frame: rest.data, rest.json")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
   spud_page_html(${CMAKE_BINARY_DIR}/site)
@@ -55,7 +79,7 @@ function(spud_web_page target)
     ${SPUD_WEB_LINK_OPTIONS}
     -lidbfs.js
     --pre-js ${SPUD_WEB_DIR}/pre.js
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+    ${first_files}
     "-sEXPORTED_FUNCTIONS=['_main','_spud_dump','_spud_locate','_spud_scene']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']")
   # The page is rebuilt when its parts or the assets change.

@@ -334,6 +334,16 @@ build SDL2 "${dsc[libsdl2]}" \
   -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_INSTALL_TESTS=OFF \
   -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 
+# Only the modules the game uses: its one TrueType font (assets/fonts/) through the TrueType
+# driver and the SFNT tables, drawn by the smooth renderer, with the auto-hinter for glyphs
+# without hinting of their own. The other font formats' drivers (CFF, Type 1, CID, PFR, PCF,
+# BDF, Windows fonts...) would be about 0.19 MB of code the page compiles and never calls.
+cat >"${dsc[freetype]}/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
 build freetype "${dsc[freetype]}" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON

@@ -30,7 +30,14 @@ if [ "${CI:-}" = "true" ]; then extra+=(-DSPUD_WERROR=ON); fi
 # SPUD_WEB_PROFILING=1 keeps the functions' names in the code, for a DevTools CPU profile
 # (bench/web/first_frame_profile.mjs); a build without it drops them again.
 extra+=("-DSPUD_WEB_PROFILING=$([ "${SPUD_WEB_PROFILING:-}" = 1 ] && echo ON || echo OFF)")
+# CMake keeps where it found the libraries: a new prefix (other versions or build options of
+# the libraries) configures afresh, so that nothing is still taken from the old one.
+seen=build/web/.web-deps-prefix
+if [ -f build/web/CMakeCache.txt ] && [ "$(cat "$seen" 2>/dev/null)" != "$prefix" ]; then
+  rm -f build/web/CMakeCache.txt
+fi
 emcmake cmake --preset web "${extra[@]}" >/dev/null
+echo "$prefix" >"$seen"
 cmake --build --preset web -j "$jobs" --target spudworks
 echo "The browser game is in build/web/site" >&2
 

@@ -44,6 +44,23 @@ TEST(StartUp, OfflineReachesTheMenuTenSecondsAfterLaunch) {
   EXPECT_EQ(t.ads.Count("primary.Initialize"), 0);
 }
 
+// A browser page holds only the start-up scene's files at first: the splash goes on as long as
+// the rest is on its way, the menu opens in the frame after it has arrived, and nothing is read
+// before (a missing file would be an error line and a scene not started).
+TEST(StartUp, TheMenuWaitsOnTheSplashUntilTheRestOfTheFilesHaveArrived) {
+  Shell t(/*network=*/false);
+  t.platform.SetAssetsArrived(false);
+  ASSERT_TRUE(t.Launch());
+  t.Seconds(15);
+  EXPECT_EQ(t.world.sceneName(), "startup");
+  EXPECT_NE(t.world.FindQuiet("mascot"), nullptr);
+  EXPECT_EQ(t.world.sceneLoadFailures(), 0);
+  for (auto& l : t.log.lines()) EXPECT_EQ(l.text.find("not started"), std::string::npos) << l.text;
+  t.platform.SetAssetsArrived(true);
+  t.Frames(1);
+  EXPECT_EQ(t.world.sceneName(), "mainmenu");
+}
+
 TEST(StartUp, OnlineReachesTheMenuTenSecondsAfterTheNetworkIsUp) {
   Shell t;
   t.ads.script.holdInit = true;

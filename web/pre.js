@@ -62,6 +62,55 @@ Module['preRun'].push(function () {
   };
 });
 
+// The asset files come in two parts (web/asset_packages.mjs): what the start-up scene needs is
+// preloaded before main; the rest (rest.data, its index rest.json) is fetched once the first
+// picture is on screen and written into /assets, and then Module.spudAssetsArrived tells the
+// game (src/engine/asset_files.cpp) that its scene loads need wait no longer. A run whose
+// command line may read more than the start-up scene's files at its start (another first
+// scene, a script, a recording, the scene check...) waits for the rest before main. Only these
+// options leave the start as it is:
+var spudQuickStart = ['--offline', '--seed', '--ads-', '--log', '--size', '--seconds', '--monkey',
+  '--autoplay'];
+Module['spudAssetsArrived'] = false;
+function spudFetchRest(done) {
+  function retry(e) {
+    // The game waits on its splash meanwhile; a child's page keeps trying.
+    console.error('spudworks: the game\'s files could not be fetched: ' + e + '; trying again');
+    setTimeout(function () { spudFetchRest(done); }, 2000);
+  }
+  Promise.all([
+    fetch('rest.json').then(function (r) { if (!r.ok) throw r.status; return r.json(); }),
+    fetch('rest.data').then(function (r) { if (!r.ok) throw r.status; return r.arrayBuffer(); }),
+  ]).then(function (got) {
+    var index = got[0], bytes = new Uint8Array(got[1]);
+    index.forEach(function (f) {
+      FS.mkdirTree(f[0].slice(0, f[0].lastIndexOf('/')));
+      FS.writeFile(f[0], bytes.subarray(f[1], f[2]), { canOwn: true });
+    });
+    Module['spudAssetsArrived'] = true;
+    performance.mark('spud: the rest of the files');
+    if (done) done();
+  }, retry);
+}
+(function () {
+  var quick = Module['arguments'].every(function (a) {
+    return spudQuickStart.some(function (o) { return a === o || a.indexOf(o) === 0; });
+  });
+  if (quick) {
+    var pageFirstFrame = Module['onFirstFrame'];
+    Module['onFirstFrame'] = function () {
+      if (pageFirstFrame) pageFirstFrame();
+      spudFetchRest(null);
+    };
+    return;
+  }
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    addRunDependency('spud-rest');
+    spudFetchRest(function () { removeRunDependency('spud-rest'); });
+  });
+})();
+
 // The debug log, as --log writes it: the last lines kept in a ring, numbered from the start.
 var spudLog = { lines: [], total: 0, keep: 20000 };
 Module['spudLogLine'] = function (line) {

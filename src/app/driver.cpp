@@ -16,6 +16,7 @@
 #include "app/recording.hpp"
 #include "app/script.hpp"
 #include "engine/art.hpp"
+#include "engine/asset_files.hpp"
 #include "engine/display.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -418,7 +419,13 @@ int Session::Parts::Start() {
   };
 
   if (const int code = StartPlayers(start); code >= 0) return code;
-  if (!world->LoadSceneNow(start)) return 2;
+  // A browser page starts with only the first scene's files (build index 0); any other start
+  // waits for the rest like every later scene load (the page fetches them before main then).
+  platform.SetAssetsArrived(AssetFilesArrived());
+  if (start != 0 && !platform.assetsArrived())
+    world->LoadScene(start);
+  else if (!world->LoadSceneNow(start))
+    return 2;
   MarkStartup("first scene loaded");
   last = std::chrono::steady_clock::now();
   return -1;
@@ -497,6 +504,7 @@ bool Session::Parts::Frame() {
   if (StopSignal() != 0) return false;
   if (opt.seconds >= 0 && world->clock().gameTime + 1e-9 >= opt.seconds) return false;
   if (display && !opt.headless && !display->PollEvents(*world)) return false;
+  if (!platform.assetsArrived()) platform.SetAssetsArrived(AssetFilesArrived());
   if (gated) tap.Mark(world->pointer());
   float replayDt = 0, replayRealDt = 0;
   if (replay && !replay->Next(*world, replayDt, replayRealDt)) return false;

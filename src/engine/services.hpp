@@ -87,6 +87,10 @@ class Platform {
   // Shows or hides the system pointer.
   void SetCursorVisible(bool visible);
   bool cursorVisible() const { return cursorVisible_; }
+  // Whether every asset file can be read. A browser page fetches most of them after the first
+  // frame (AssetFilesArrived, set by the driver each frame); until then scene loads wait.
+  bool assetsArrived() const { return assetsArrived_; }
+  void SetAssetsArrived(bool arrived) { assetsArrived_ = arrived; }
 
   // Hooks through which a window back end acts on the real system.
   std::function<void(const std::string&)> onOpenUrl;
@@ -99,6 +103,7 @@ class Platform {
   bool network_ = true;
   bool quitRequested_ = false;
   bool cursorVisible_ = true;
+  bool assetsArrived_ = true;
   std::vector<std::string> openedUrls_;
 };
 

@@ -415,6 +415,9 @@ void World::ReplaceScene(const SceneData& scene, int buildIndex) {
 
 void World::ApplySceneLoad() {
   if (pendingScene_ < 0) return;
+  // The scene's files may not be there yet (a browser page still fetching them): the load
+  // waits, and the current scene goes on meanwhile.
+  if (!platform_->assetsArrived()) return;
   const int index = pendingScene_;
   pendingScene_ = -1;
   if (LoadSceneNow(index)) return;

@@ -158,11 +158,14 @@ class World {
   // frame. An index the build does not hold writes one error line and changes nothing. A
   // scene that then fails its checks writes its errors and is not started; the world goes
   // back to the scene it was on before the current one, if there is one and it was not itself
-  // reached by going back, and otherwise keeps the current one.
+  // reached by going back, and otherwise keeps the current one. While the platform's asset
+  // files have not all arrived (Platform::assetsArrived) the load waits, frame after frame,
+  // and the current scene goes on.
   void LoadScene(int buildIndex);
   // The same by scene name.
   void LoadScene(std::string_view name);
-  // Loads a scene at once (used at launch and by tests) after every check of the scene file
+  // Loads a scene at once (used at launch and by tests; it does not wait for the asset files)
+  // after every check of the scene file
   // (CheckSceneFile); false with error lines on failure, in which case the current scene is
   // kept.
   bool LoadSceneNow(int buildIndex);
