@@ -33,9 +33,6 @@ struct Stage3 : GameWorld {
   GameObject& Potato(int k, const char* suffix = "") { return Get(P(k, suffix).c_str()); }
   bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
   int Counter() { return world.FindBehaviour<scene3>()->counter; }
-  void ExpectNoErrors() {
-    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  }
 };
 
 TEST(Stage3, AChildWashesAndDriesThePotatoesToTheNextButton) {

@@ -26,9 +26,6 @@ struct Stage4 : GameWorld {
   double Now() const { return world.clock().gameTime - start; }
   GameObject& Potato(int n) { return Get(Numbered("p", n)); }
   bool Draggable(int n) { return Potato(n).GetByClass("s4_Drag1") != nullptr; }
-  void ExpectNoErrors() {
-    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  }
   // Waits until potato n rides within the child's easy reach, in the middle of the screen.
   bool WaitInReach(int n, double seconds = 25) {
     return Until([&] { return std::fabs(Centre(Numbered("p", n).c_str()).x) < 4; }, seconds);

@@ -14,8 +14,8 @@
 #include "engine/animation.hpp"
 #include "engine/art.hpp"
 #include "interaction/drag_handlers.hpp"
+#include "stage_view_support.hpp"
 #include "stages/scene5.hpp"
-#include "test_support.hpp"
 
 namespace spud {
 namespace {
@@ -29,29 +29,9 @@ struct CueLog : Presenter {
 constexpr float kBeltY = -2.223f;
 constexpr float kLiftX = -3.045f;
 
-// A world rectangle.
-struct Rect {
-  float minX, minY, maxX, maxY;
-};
-Rect RectOf(const Quad& q) {
-  return {MinX(q), MinY(q), MaxX(q), MaxY(q)};
-}
-bool Inside(const Rect& in, const Rect& out) {
-  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-// The rectangle grown about its centre by `f`.
-Rect Grown(const Rect& r, float f) {
-  const float cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
-  const float w = (r.maxX - r.minX) * f / 2, h = (r.maxY - r.minY) * f / 2;
-  return {cx - w, cy - h, cx + w, cy + h};
-}
-
-struct Stage5 : GameWorld {
+struct Stage5 : StageWorld {
   CueLog cues;
-  Stage5() {
+  Stage5() : StageWorld(5) {
     world.SetPresenter(&cues);
     EXPECT_TRUE(world.LoadSceneNow(6));
     Frames(1);  // the stage starts
@@ -89,29 +69,6 @@ struct Stage5 : GameWorld {
       Glide(at, BladeOn(at, Potato(k).Position()));
     return at;
   }
-  void ExpectNoErrors() {
-    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  }
-  // What the camera shows where it stands now, in multiples of its halfHeight: the 16:9
-  // design area that every screen holds, the widest screen (21:9) and the tallest (4:3).
-  Rect View(float halfWidth, float halfHeight) {
-    GameObject& camera = Get("StageCamera");
-    const Vec3 c = camera.Position();
-    const float hh = camera.camera->halfHeight;
-    return {c.x - hh * halfWidth, c.y - hh * halfHeight, c.x + hh * halfWidth,
-            c.y + hh * halfHeight};
-  }
-  Rect DesignArea() { return View(16.0f / 9, 1); }
-  Rect Widest() { return View(7.0f / 3, 1); }
-  Rect Tallest() { return View(16.0f / 9, 4.0f / 3); }
-  // The picture as drawn at its largest: what answers a touch breathes by 4 %, the Next button
-  // pulses to 1.1 of its size.
-  Rect Drawn(const char* name) {
-    GameObject& o = Get(name);
-    const Rect r = RectOf(PictureOf(name));
-    if (std::string(name) == "next") return Grown(r, 1.1f / std::abs(o.localScale.x));
-    return Grown(r, 1.04f);
-  }
   // The pictures drawn in front of the named one that overlap it.
   std::vector<std::string> CoveringPictures(const char* name) {
     GameObject& target = Get(name);
@@ -131,13 +88,6 @@ struct Stage5 : GameWorld {
       if (Overlap(RectOf(WorldQuad(*o, box)), picture)) out.push_back(o->name());
     }
     return out;
-  }
-  // Whether the Next button has bounced in to its landing place.
-  bool NextHasLanded() {
-    const Vec2 landing = StageTableRow(5).nextTarget;
-    const Vec3 at = Get("next").Position();
-    return std::abs(at.x - landing.x) < 1e-4f && std::abs(at.y - landing.y) < 1e-4f &&
-           world.tweens().Count(Get("next"), TweenKind::Move) == 0;
   }
   // Peels the six, holding the peeler, and lets go.
   void PeelAll() {
@@ -509,24 +459,7 @@ TEST(Stage5, TheEndShowsTheSlicesTheNextButtonClearOfTheSlicerAndColouredConfett
   for (const char* machine : {"slicer", "An1", "hopperFront", "button1"})
     EXPECT_FALSE(Overlap(t.Drawn("next"), RectOf(t.PictureOf(machine)))) << machine;
 
-  const ParticleEmitter& confetti = *t.Get("Line5").particles;
-  std::string collection, sprite, error;
-  ASSERT_TRUE(SplitSpriteShape(confetti.shape, collection, sprite)) << confetti.shape;
-  EXPECT_EQ(collection, "stage5");
-  CollectionStore store(t.world.assetRoot);
-  std::ifstream art(store.FindArt(collection, sprite, error));
-  ASSERT_TRUE(art) << error;
-  std::stringstream text;
-  text << art.rdbuf();
-  std::set<std::string> colours;
-  const std::string svg = text.str();
-  for (std::size_t at = svg.find("=\"#"); at != std::string::npos; at = svg.find("=\"#", at + 1))
-    colours.insert(svg.substr(at + 3, 6));
-  colours.erase("FFFFFF");
-  colours.erase("3B2A33");  // the ink of the outlines
-  EXPECT_GE(colours.size(), 4u);
-  for (float c : {confetti.startColor.r, confetti.startColor.g, confetti.startColor.b})
-    EXPECT_EQ(c, 1) << "the picture's colours shown as they are";
+  t.ExpectConfettiInItsOwnColours("Line5", "stage5");
 }
 
 TEST(Stage5, TheDriverPlaysItFromAScript) {

@@ -11,36 +11,16 @@
 
 #include "engine/animation.hpp"
 #include "engine/art.hpp"
+#include "stage_view_support.hpp"
 #include "stages/scene6.hpp"
-#include "test_support.hpp"
 
 namespace spud {
 namespace {
 
-// A world rectangle.
-struct Rect {
-  float minX, minY, maxX, maxY;
-};
-Rect RectOf(const Quad& q) {
-  return {MinX(q), MinY(q), MaxX(q), MaxY(q)};
-}
-bool Inside(const Rect& in, const Rect& out) {
-  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-// The rectangle grown about its centre by `f`.
-Rect Grown(const Rect& r, float f) {
-  const float cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
-  const float w = (r.maxX - r.minX) * f / 2, h = (r.maxY - r.minY) * f / 2;
-  return {cx - w, cy - h, cx + w, cy + h};
-}
-
 // Counts the sound cues by object name.
-struct Stage6 : GameWorld {
+struct Stage6 : StageWorld {
   SoundLog sounds;
-  Stage6() {
+  Stage6() : StageWorld(6) {
     world.SetPresenter(&sounds);
     EXPECT_TRUE(world.LoadSceneNow(7));
     Frames(1);  // the stage starts
@@ -50,34 +30,6 @@ struct Stage6 : GameWorld {
   GameObject& Numbered(const char* stem, int k) { return Get(spud::Numbered(stem, k).c_str()); }
   bool BeltRuns() { return IsClipPlaying(*Get("belt").sprite); }
   int Counter() { return world.FindBehaviour<scene6>()->counter; }
-  void ExpectNoErrors() {
-    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  }
-  // What the camera shows where it stands now, in multiples of its halfHeight: the 16:9
-  // design area that every screen holds, the widest screen (21:9) and the tallest (4:3).
-  Rect View(float halfWidth, float halfHeight) {
-    GameObject& camera = Get("StageCamera");
-    const Vec3 c = camera.Position();
-    const float hh = camera.camera->halfHeight;
-    return {c.x - hh * halfWidth, c.y - hh * halfHeight, c.x + hh * halfWidth,
-            c.y + hh * halfHeight};
-  }
-  Rect DesignArea() { return View(16.0f / 9, 1); }
-  Rect Widest() { return View(7.0f / 3, 1); }
-  Rect Tallest() { return View(16.0f / 9, 4.0f / 3); }
-  // The picture as drawn at its largest: what answers a touch breathes by 4 %, the Next button
-  // pulses to 1.1 of its size.
-  Rect Drawn(const char* name) {
-    const Rect r = RectOf(PictureOf(name));
-    if (std::string(name) == "next") return Grown(r, 1.1f / std::abs(Get(name).localScale.x));
-    return Grown(r, 1.04f);
-  }
-  bool NextHasLanded() {
-    const Vec2 landing = StageTableRow(6).nextTarget;
-    const Vec3 at = Get("next").Position();
-    return std::abs(at.x - landing.x) < 1e-4f && std::abs(at.y - landing.y) < 1e-4f &&
-           world.tweens().Count(Get("next"), TweenKind::Move) == 0;
-  }
 };
 
 void ExpectAt(const GameObject& o, float x, float y) {
@@ -286,24 +238,7 @@ TEST(Stage6, AtEachWaitWhatMattersIsInViewAndTheEndIsClearAndColoured) {
     EXPECT_FALSE(Overlap(t.Drawn("next"), RectOf(t.PictureOf(machine)))) << machine;
 
   ASSERT_TRUE(t.world.IsParticlesPlaying(t.Get("Line5")));
-  const ParticleEmitter& confetti = *t.Get("Line5").particles;
-  std::string collection, sprite, error;
-  ASSERT_TRUE(SplitSpriteShape(confetti.shape, collection, sprite)) << confetti.shape;
-  EXPECT_EQ(collection, "stage6");
-  CollectionStore store(t.world.assetRoot);
-  std::ifstream art(store.FindArt(collection, sprite, error));
-  ASSERT_TRUE(art) << error;
-  std::stringstream text;
-  text << art.rdbuf();
-  std::set<std::string> colours;
-  const std::string svg = text.str();
-  for (std::size_t at = svg.find("=\"#"); at != std::string::npos; at = svg.find("=\"#", at + 1))
-    colours.insert(svg.substr(at + 3, 6));
-  colours.erase("FFFFFF");
-  colours.erase("3B2A33");  // the ink of the outlines
-  EXPECT_GE(colours.size(), 4u);
-  for (float c : {confetti.startColor.r, confetti.startColor.g, confetti.startColor.b})
-    EXPECT_EQ(c, 1) << "the picture's colours shown as they are";
+  t.ExpectConfettiInItsOwnColours("Line5", "stage6");
 }
 
 TEST(Stage6, PassesItsSceneCheck) {

@@ -6,36 +6,16 @@
 #include <vector>
 
 #include "engine/animation.hpp"
+#include "stage_view_support.hpp"
 #include "stages/scene7.hpp"
-#include "test_support.hpp"
 
 namespace spud {
 namespace {
 
 constexpr Vec3 kColanderRest{-1.48f, -1.87f, 0};
 
-// A world rectangle.
-struct Rect {
-  float minX, minY, maxX, maxY;
-};
-Rect RectOf(const Quad& q) {
-  return {MinX(q), MinY(q), MaxX(q), MaxY(q)};
-}
-bool Inside(const Rect& in, const Rect& out) {
-  return in.minX >= out.minX && in.maxX <= out.maxX && in.minY >= out.minY && in.maxY <= out.maxY;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-// The rectangle grown about its centre by `f`.
-Rect Grown(const Rect& r, float f) {
-  const float cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
-  const float w = (r.maxX - r.minX) * f / 2, h = (r.maxY - r.minY) * f / 2;
-  return {cx - w, cy - h, cx + w, cy + h};
-}
-
-struct Stage7 : GameWorld {
-  Stage7() {
+struct Stage7 : StageWorld {
+  Stage7() : StageWorld(7) {
     EXPECT_TRUE(world.LoadSceneNow(8));
     log.Clear();
   }
@@ -69,34 +49,6 @@ struct Stage7 : GameWorld {
   void WaitAndTap(const char* name, double seconds = 10) {
     ASSERT_TRUE(Until([&] { return Armed(name); }, seconds)) << name << " never armed";
     Tap(name);
-  }
-  void ExpectNoErrors() {
-    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
-  }
-  // What the camera shows where it stands now, in multiples of its halfHeight: the 16:9
-  // design area that every screen holds, the widest screen (21:9) and the tallest (4:3).
-  Rect View(float halfWidth, float halfHeight) {
-    GameObject& camera = Get("StageCamera");
-    const Vec3 c = camera.Position();
-    const float hh = camera.camera->halfHeight;
-    return {c.x - hh * halfWidth, c.y - hh * halfHeight, c.x + hh * halfWidth,
-            c.y + hh * halfHeight};
-  }
-  Rect DesignArea() { return View(16.0f / 9, 1); }
-  Rect Widest() { return View(7.0f / 3, 1); }
-  Rect Tallest() { return View(16.0f / 9, 4.0f / 3); }
-  // The picture as drawn at its largest: what answers a touch breathes by 4 %, the Next button
-  // pulses to 1.1 of its size.
-  Rect Drawn(const char* name) {
-    const Rect r = RectOf(PictureOf(name));
-    if (std::string(name) == "next") return Grown(r, 1.1f / std::abs(Get(name).localScale.x));
-    return Grown(r, 1.04f);
-  }
-  bool NextHasLanded() {
-    const Vec2 landing = StageTableRow(7).nextTarget;
-    const Vec3 at = Get("next").Position();
-    return std::abs(at.x - landing.x) < 1e-4f && std::abs(at.y - landing.y) < 1e-4f &&
-           world.tweens().Count(Get("next"), TweenKind::Move) == 0;
   }
 };
 

@@ -240,6 +240,10 @@ struct GameWorld : TestWorld {
     ASSERT_TRUE(Until([&] { return Lit(button); }, 60)) << button << " never lit up";
     Tap(button);
   }
+  // Fails the test for every line written at level error.
+  void ExpectNoErrors() {
+    for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  }
   // The alpha of the object's sprite.
   float Alpha(const char* name) { return Get(name).sprite->color.a; }
   // Taps an object: a UI button at the centre of its rectangle, anything else at Centre.
