@@ -149,5 +149,21 @@ TEST(ArtCache, TheKeptTexturesStayWithinTheBudget) {
   EXPECT_LE(c.art->bytes(), budget);
 }
 
+TEST(ArtCache, ASoftBackdropOfHalfDetailTakesAQuarterOfTheTextureBytes) {
+  // A 4-unit picture at 30 pixels a unit is 120 pixels on screen: at detail 0.5 it is
+  // rasterised at about 60 and drawn over the same 120 pixels.
+  auto bytesAt = [](const char* detail) {
+    Canvas c;
+    c.Start(std::string(R"({"name": "sky", "sprite": {"collection": "flat", "sprite": "red", )") +
+            R"("size": [4, 4], "detail": )" + detail + "}}");
+    c.Frames(2);
+    return c.art->bytes();
+  };
+  const long full = bytesAt("1"), half = bytesAt("0.5");
+  ASSERT_GT(half, 0);
+  EXPECT_GE(full, 3 * half);
+  EXPECT_LE(full, 5 * half);
+}
+
 }  // namespace
 }  // namespace spud

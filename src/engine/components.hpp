@@ -45,6 +45,9 @@ struct Sprite {
   // A backdrop's edge carried on to the edge of the view: its top row of pixels drawn on up to
   // the top of the view, its bottom row down to the bottom (for screens taller than 16:9).
   bool extendUp = false, extendDown = false;
+  // The picture's pixels per screen pixel, 0.25 to 1: soft art (a sky, hills, a field) looks
+  // the same at half the screen's resolution and takes a quarter of the texture memory.
+  float detail = 1;
   ArtRef art;  // the file `collection` and `sprite` lead to (the drawing back end's note)
 };
 
@@ -120,6 +123,7 @@ struct FillImage {
   Color color;
   Color backColor{1, 1, 1, 0.3f};
   std::string collection, sprite;  // optional picture; a rounded bar when empty
+  float detail = 1;                // the picture's pixels per screen pixel, as a sprite's
   ArtRef art;                      // the file of its picture (the drawing back end's note)
 };
 

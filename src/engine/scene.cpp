@@ -487,6 +487,7 @@ class Parser {
       s.defaultClip = c.String("defaultClip");
       s.clipOnStart = c.Bool("clipOnStart", true);
       s.tiled = c.Bool("tiled", false);
+      s.detail = c.Float("detail", 1, 0.25, 1);
       const std::string extend = c.String("extend");
       if (extend != "" && extend != "up" && extend != "down" && extend != "both")
         c.Error("extend",
@@ -561,6 +562,7 @@ class Parser {
       f.backColor = c.Rgba("backColor", f.backColor);
       f.collection = c.String("collection");
       f.sprite = c.String("sprite");
+      f.detail = c.Float("detail", 1, 0.25, 1);
     });
     ReadComponent(r, "camera", o.camera, [](Reader& c, Camera& cam) {
       cam.halfHeight = c.Float("halfHeight", cam.halfHeight, 0.01, kMaxSize);

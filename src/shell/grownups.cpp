@@ -168,7 +168,8 @@ void GrownUpGate::Build() {
                      .color = {1, 1, 1, 0.55f},
                      .backColor = {1, 1, 1, 0},
                      .collection = "grownups",
-                     .sprite = "dim"};
+                     .sprite = "dim",
+                     .detail = 0.25f};
   GameObject* catcher = Ui("gateCatcher");
   catcher->uiButton = std::make_unique<UiButton>();
   *catcher->uiButton = {.rect = {0, 0, 1280, 720},

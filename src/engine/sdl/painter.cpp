@@ -39,6 +39,12 @@ float ScreenPixels(const GameObject& o, Vec2 size, const ScreenMap& map) {
   return std::max(std::fabs(size.x * s.x), std::fabs(size.y * s.y)) * map.pixelsPerUnit();
 }
 
+// The pixels a sprite's picture is rasterised at along its longer side: as drawn, times its
+// detail.
+float SpritePixels(const GameObject& o, const ScreenMap& map) {
+  return ScreenPixels(o, o.sprite->size, map) * o.sprite->detail;
+}
+
 // Whether a quad on screen misses the screen (a screen-sized box) altogether.
 bool OffScreen(const Vec2 c[4], Vec2 screen) {
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -123,7 +129,7 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
     // counts by its edges.
     const bool edges = s.extendUp || s.extendDown;
     if (!edges && OffScreen(c, map.screen)) return;
-    ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+    ArtCache::Level* level = art_.Get(file, SpritePixels(o, map));
     if (!level) return;
     DrawArt(*level, c, color, {}, true);
     if (edges) DrawEdges(o, *level, map);
@@ -131,7 +137,7 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
   }
   Corners(m, map, -w / 2, -h / 2, w / 2, h / 2, c);
   if (OffScreen(c, map.screen)) return;
-  ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+  ArtCache::Level* level = art_.Get(file, SpritePixels(o, map));
   if (!level) return;
   // A tile keeps the picture's shape at the sprite's height and repeats along x.
   const float tile = std::max(1e-3f, h * level->aspect());
@@ -245,7 +251,7 @@ void Painter::HideCoveredTiles(const ScreenMap& map) {
     Corners(o.WorldMatrix(), map, -s.size.x / 2, -s.size.y / 2, s.size.x / 2, s.size.y / 2, c);
     if (std::fabs(c[0].y - c[1].y) > 1e-3f || std::fabs(c[1].x - c[2].x) > 1e-3f) continue;
     if (OffScreen(c, map.screen)) continue;
-    ArtCache::Level* level = art_.Get(file, ScreenPixels(o, s.size, map));
+    ArtCache::Level* level = art_.Get(file, SpritePixels(o, map));
     if (!level || level->whole()) continue;
     const float left = std::min(c[0].x, c[1].x), top = std::min(c[0].y, c[3].y);
     const float width = std::fabs(c[1].x - c[0].x), height = std::fabs(c[3].y - c[0].y);
@@ -486,8 +492,8 @@ void Painter::DrawFillImage(GameObject& o, World& world) {
   const ScreenRect r = UiToScreen(f.rect, world.screenSize);
   const float fill = std::clamp(f.fillAmount, 0.0f, 1.0f);
   if (!f.sprite.empty()) {
-    ArtCache::Level* level =
-        art_.Get(art_.Resolve(o.fillImage->art, f.collection, f.sprite), std::max(r.w, r.h));
+    ArtCache::Level* level = art_.Get(art_.Resolve(o.fillImage->art, f.collection, f.sprite),
+                                      std::max(r.w, r.h) * f.detail);
     if (!level) return;
     DrawArt(*level, r.x, r.y, r.w, r.h, f.backColor);
     if (fill > 0) DrawArt(*level, r.x, r.y, r.w * fill, r.h, f.color, {0, 0, fill, 1});
