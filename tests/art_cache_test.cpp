@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,29 @@ TEST(ArtCache, TheKeptTexturesStayWithinTheBudget) {
   c.Start(SpriteObject("b", "flat", "blue", 0, 1));
   c.Frames(1);
   EXPECT_LE(c.art->bytes(), budget);
+}
+
+TEST(ArtCache, APictureATweenGrowsKeepsOnlyItsLastTwoSizesAndAPulseMakesNoneAgain) {
+  Canvas c;
+  c.Start(SpriteObject("p", "flat", "red", 0, 1));
+  GameObject& p = c.t.Get("p");
+  // Grown from a quarter to four times its size: a dozen sizes, each rasterised as it comes.
+  for (int i = 0; i <= 48; ++i) {
+    const float s = 0.25f * std::exp2(i / 12.0f);
+    p.localScale = {s, s, 1};
+    c.Frames(1);
+  }
+  const int file = c.art->Resolve("flat", "red");
+  EXPECT_LE(c.art->TexturesOf(file), 2) << "sizes the tween has left behind are kept";
+  // A pulse across two sizes keeps both: nothing is rasterised again while it beats.
+  c.Frames(2);
+  const long made = c.art->rasterised();
+  for (int i = 0; i < 40; ++i) {
+    const float s = i % 2 ? 4.0f : 3.4f;
+    p.localScale = {s, s, 1};
+    c.Frames(3);
+  }
+  EXPECT_LE(c.art->rasterised(), made + 1);
 }
 
 TEST(ArtCache, ASoftBackdropOfHalfDetailTakesAQuarterOfTheTextureBytes) {

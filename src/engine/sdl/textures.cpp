@@ -531,6 +531,24 @@ void ArtCache::FreeLevelsOf(File& f) {
   f.levels.clear();
 }
 
+void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
+  std::vector<Level*> order;
+  for (auto& l : f.levels) order.push_back(l.get());
+  std::sort(order.begin(), order.end(),
+            [](const Level* a, const Level* b) { return a->lastUsed > b->lastUsed; });
+  for (std::size_t i = kSizesKept; i < order.size(); ++i)
+    if (order[i]->lastUsed != drawn)
+      for (Tile& t : order[i]->tiles) FreeTile(t);
+  f.levels.erase(std::remove_if(f.levels.begin(), f.levels.end(),
+                                [drawn](const std::unique_ptr<Level>& l) {
+                                  if (l->lastUsed == drawn) return false;
+                                  for (const Tile& t : l->tiles)
+                                    if (t.state != Tile::Unmade) return false;
+                                  return true;
+                                }),
+                 f.levels.end());
+}
+
 int ArtCache::TexturesOf(int file) const {
   if (file < 0 || file >= static_cast<int>(files_.size())) return 0;
   int n = 0;
@@ -572,6 +590,8 @@ void ArtCache::EndFrame() {
   spent_ = 0;
   lastFrameWhole_ = !stoodIn_;
   stoodIn_ = false;
+  for (File& f : files_)
+    if (f.levels.size() > kSizesKept) DropOldSizes(f, drawn);
   const bool sweep = frame_ % 60 == 0;
   if (!sweep && bytes_ <= budget_) return;
   // Textures not drawn for a while go; levels with nothing left go too.

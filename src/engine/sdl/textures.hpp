@@ -61,6 +61,9 @@ class ArtCache {
   // (small enough that what is out of view, empty or hidden wastes little).
   static constexpr int kTile = 256;
   static constexpr int kTileAbove = 1024;
+  // Sizes of one file kept at once: the one drawn now and the one before (a stand-in while the
+  // next is made, and the other half of a pulse that crosses between two sizes).
+  static constexpr std::size_t kSizesKept = 2;
 
   // One tile of a picture (a picture that is not cut has one tile, the whole of it).
   struct Tile {
@@ -178,6 +181,9 @@ class ArtCache {
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
   void FreeTile(Tile& t);
+  // Of a file drawn at more than kSizesKept sizes (a sprite a tween grows or shrinks), the
+  // sizes drawn longest ago go, except what the frame `drawn` drew.
+  void DropOldSizes(File& f, unsigned long drawn);
   void FreeLevelsOf(File& f);
   void Fault(const std::string& text);
 
