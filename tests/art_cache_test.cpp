@@ -95,7 +95,7 @@ TEST(ArtCache, NamesAreResolvedOnceAndAgainOnlyWhenAPictureChanges) {
 
 TEST(ArtCache, ALargePictureKeepsOnlyTheTilesInViewThatHoldSomething) {
   Canvas c;
-  // 40 units wide at 30 pixels a unit: 1200 pixels, in 256-pixel tiles; the screen shows the
+  // 40 units wide at 30 pixels a unit: 1200 pixels, in 254-pixel tiles; the screen shows the
   // middle 320 of them. The green square fills the top-left sixteenth only.
   c.Start(SpriteObject("wide", "flat", "red", 0, 40) + ", " +
           SpriteObject("corner", "tiles", "corner", 15, 40));

@@ -401,9 +401,10 @@ TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   {
     ArtCache art(renderer, kFixture);
-    // The first frame: a screen-filling picture stands in coarse, so the frame is quick.
+    // The first frame: small pictures are made at once, and a screen-filling one stands in
+    // coarse, so the frame is quick.
+    EXPECT_GE(DrawnWidth(art, "blue", 100), 100);
     EXPECT_LT(DrawnWidth(art, "red", 2000), 600);
-    EXPECT_GE(DrawnWidth(art, "blue", 100), 100);  // small ones are made at once
     art.EndFrame();
     EXPECT_FALSE(art.lastFrameWhole());
     // The next frames make it in full, and a second large one waits for frames after.

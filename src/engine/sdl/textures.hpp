@@ -58,8 +58,10 @@ class ArtCache {
   // middle ground and its sprites. Only what one frame draws may go past it, for that frame.
   static constexpr long kBudgetBytes = 16L << 20;
   // Pictures whose longer side is over kTileAbove pixels are cut into tiles of kTile pixels
-  // (small enough that what is out of view, empty or hidden wastes little).
-  static constexpr int kTile = 256;
+  // (small enough that what is out of view, empty or hidden wastes little). With a pixel of its
+  // neighbours on each side a tile's texture is 256 pixels wide: software GL stores a
+  // texture's rows in whole 16-pixel steps, which 258 would round up to 272.
+  static constexpr int kTile = 254;
   static constexpr int kTileAbove = 1024;
   // Sizes of one file kept at once: the one drawn now and the one before (a stand-in while the
   // next is made, and the other half of a pulse that crosses between two sizes).
