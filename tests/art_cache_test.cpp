@@ -173,6 +173,21 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyItsLastTwoSizesAndAPulseMakesNoneAgai
   EXPECT_LE(c.art->rasterised(), made + 1);
 }
 
+TEST(ArtCache, PicturesAreRasterisedNearTheSizeTheyAreDrawnAt) {
+  struct Case {
+    float pixels;  // drawn size of the longer side
+    float over;    // at most this much larger (a quarter octave for small ones, then finer)
+  };
+  for (const Case k : {Case{100, 1.19f}, Case{520, 1.05f}, Case{1500, 1.05f}}) {
+    SCOPED_TRACE(k.pixels);
+    Canvas c;
+    ArtCache::Level* level = c.art->Get(c.art->Resolve("flat", "red"), k.pixels);
+    ASSERT_NE(level, nullptr);
+    EXPECT_GE(level->w, k.pixels);
+    EXPECT_LE(level->w, k.pixels * k.over);
+  }
+}
+
 TEST(ArtCache, ASoftBackdropOfHalfDetailTakesAQuarterOfTheTextureBytes) {
   // A 4-unit picture at 30 pixels a unit is 120 pixels on screen: at detail 0.5 it is
   // rasterised at about 60 and drawn over the same 120 pixels.

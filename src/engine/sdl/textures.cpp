@@ -342,7 +342,7 @@ ArtCache::Level* ArtCache::Get(int file, float pixels) {
   int bucket = 0;
   if (f.svg)
     bucket = !tiles_               ? std::min(kWholeMax, Bucket(pixels))
-             : pixels > kTileAbove ? FineBucket(pixels)
+             : pixels > kFineAbove ? FineBucket(pixels)
                                    : Bucket(pixels);
   Level* level = FindLevel(f, bucket);
   if (!level) {

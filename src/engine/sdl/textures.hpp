@@ -63,6 +63,9 @@ class ArtCache {
   // texture's rows in whole 16-pixel steps, which 258 would round up to 272.
   static constexpr int kTile = 254;
   static constexpr int kTileAbove = 1024;
+  // Pictures drawn over kFineAbove pixels are rasterised in the finer size steps (FineBucket):
+  // a quarter octave would make a large machine up to 41% more pixels than it shows.
+  static constexpr int kFineAbove = 512;
   // Sizes of one file kept at once: the one drawn now and the one before (a stand-in while the
   // next is made, and the other half of a pulse that crosses between two sizes).
   static constexpr std::size_t kSizesKept = 2;
@@ -137,8 +140,8 @@ class ArtCache {
 
   // The bucket a wanted size falls in: steps of a quarter octave, from 8 to 8192 pixels.
   static int Bucket(float pixels);
-  // Finer steps (a sixteenth of an octave) for tiled pictures: a background is rasterised
-  // within 5% of the size it is drawn at, not up to 19% over it.
+  // Finer steps (a sixteenth of an octave) for large pictures: a background or a machine is
+  // rasterised within 5% of the size it is drawn at, not up to 19% over it.
   static int FineBucket(float pixels);
   // The frame being drawn (counted from 0).
   unsigned long frame() const { return frame_; }
