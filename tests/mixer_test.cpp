@@ -155,13 +155,18 @@ TEST(Mixer, WithEveryVoiceBusyTheOldestOneShotGivesWayAndALoopNever) {
     std::vector<bool> next;   // then these sounds (true: a loop) are played
     std::vector<int> voices;  // and get these voices (-1: dropped)
   };
-  const std::string L(Mixer::kVoices, 'L'), o(Mixer::kVoices, 'o');
+  // n of one kind, then the other kind on the voices left.
+  const auto order = [](int n, char first, char then) {
+    std::string s(n, first);
+    s.append(Mixer::kVoices - n, then);
+    return s;
+  };
   const Case cases[] = {
-      {"the loops are older", "LL" + o.substr(2), {false, false}, {2, 3}},
-      {"one one-shot among loops", "o" + L.substr(1), {false, false}, {0, 0}},
-      {"a loop takes a one-shot's voice", L.substr(1) + "o", {true, false}, {31, -1}},
-      {"every voice a loop", L, {false, true}, {-1, -1}},
-      {"one-shots only, in turn", o, {false, true, false}, {0, 1, 2}},
+      {"the loops are older", order(2, 'L', 'o'), {false, false}, {2, 3}},
+      {"one one-shot among loops", order(1, 'o', 'L'), {false, false}, {0, 0}},
+      {"a loop takes a one-shot's voice", order(31, 'L', 'o'), {true, false}, {31, -1}},
+      {"every voice a loop", order(32, 'L', 'o'), {false, true}, {-1, -1}},
+      {"one-shots only, in turn", order(32, 'o', 'L'), {false, true, false}, {0, 1, 2}},
   };
   const Samples sound = Steady(100, kRate);
   for (const Case& c : cases) {
