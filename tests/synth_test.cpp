@@ -205,15 +205,17 @@ class Playback : public ::testing::Test {
 };
 
 TEST_F(Playback, AOneShotEndsByItselfAndALoopUntilStopped) {
-  GameObject& click = Source("click", "click", false);
+  // The loop first: a clip is synthesised when first played, and a one-shot could end while
+  // the next clip is made.
   GameObject& engine = Source("engine", "truck", true);
-  t.world.PlaySound(click);
+  GameObject& dig = Source("dig", "dig", false);
   t.world.PlaySound(engine);
-  ASSERT_GE(click.sound->channel, 0);
-  EXPECT_NE(engine.sound->channel, click.sound->channel);
+  t.world.PlaySound(dig);
+  ASSERT_GE(dig.sound->channel, 0);
+  EXPECT_NE(engine.sound->channel, dig.sound->channel);
   EXPECT_EQ(ActivityOf(*audio).playing, 2);
-  EXPECT_TRUE(Until([&] { return !click.sound->playing; }, 3.0));
-  EXPECT_EQ(click.sound->channel, -1);
+  EXPECT_TRUE(Until([&] { return !dig.sound->playing; }, 3.0));
+  EXPECT_EQ(dig.sound->channel, -1);
   EXPECT_TRUE(engine.sound->playing);  // the loop plays on
   EXPECT_EQ(ActivityOf(*audio).playing, 1);
   t.world.StopSound(engine);
