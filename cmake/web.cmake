@@ -3,11 +3,10 @@
 
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 add_library(spud_sdl2 INTERFACE)
-target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static
-                      SDL2_mixer::SDL2_mixer-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
+target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+                      SDL2::SDL2-static)
 
 # The ad layer catches failures that a network's show may raise, and the scene reader catches
 # the JSON parser's: C++ exceptions stay on, as WebAssembly's own exception handling (Chrome 95,

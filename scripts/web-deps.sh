@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the browser version (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, freetype)
+# Builds the libraries of the browser version (SDL2, SDL2_image, SDL2_ttf, freetype)
 # as static WebAssembly libraries from Debian's own source packages with Debian's emscripten,
 # and adds nlohmann-json's headers and CMake package, all in one prefix in the user's cache,
 # outside the clone. Installs the Debian packages it needs if any are missing. A second run
@@ -23,14 +23,13 @@
 # stand-in SDL2 package for its SDL port that must not be picked up instead of ours).
 set -eEuo pipefail
 
-readonly SDL2_VERSION=2.26.5 IMAGE_VERSION=2.6.3 MIXER_VERSION=2.6.2 TTF_VERSION=2.20.1
+readonly SDL2_VERSION=2.26.5 IMAGE_VERSION=2.6.3 TTF_VERSION=2.20.1
 readonly FREETYPE_VERSION=2.12.1
 # Debian source package name and upstream version of each library, in build order.
 readonly SOURCES=(
   "libsdl2 $SDL2_VERSION"
   "freetype $FREETYPE_VERSION"
   "libsdl2-image $IMAGE_VERSION"
-  "libsdl2-mixer $MIXER_VERSION"
   "libsdl2-ttf $TTF_VERSION"
 )
 readonly PACKAGES=(emscripten dpkg-dev cmake make nlohmann-json3-dev xz-utils)
@@ -88,7 +87,7 @@ fingerprint="$(
     dpkg-query -W -f='${Package} ${Version}\n' emscripten cmake
   } | sha256sum | cut -c1-12
 )"
-key="sdl2-$SDL2_VERSION-image-$IMAGE_VERSION-mixer-$MIXER_VERSION-ttf-$TTF_VERSION"
+key="sdl2-$SDL2_VERSION-image-$IMAGE_VERSION-ttf-$TTF_VERSION"
 key+="-freetype-$FREETYPE_VERSION-$fingerprint"
 prefix="$deps_dir/$key"
 stamp_name=".web-deps-complete"
@@ -355,11 +354,6 @@ build SDL2_image "${dsc[libsdl2-image]}" "${sdl2_dir[@]}" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON "${image_off[@]}"
 
-build SDL2_mixer "${dsc[libsdl2-mixer]}" "${sdl2_dir[@]}" \
-  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
-
 build SDL2_ttf "${dsc[libsdl2-ttf]}" "${sdl2_dir[@]}" \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DFREETYPE_INCLUDE_DIR_ft2build="$stage/include/freetype2" \
@@ -393,13 +387,12 @@ cmake_minimum_required(VERSION 3.16)
 project(web_deps_check LANGUAGES CXX)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(freetype REQUIRED CONFIG)
 find_package(nlohmann_json 3 REQUIRED)
 add_executable(check check.cpp)
 target_compile_features(check PRIVATE cxx_std_20)
-target_link_libraries(check PRIVATE SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
+target_link_libraries(check PRIVATE SDL2_ttf::SDL2_ttf-static
   SDL2_image::SDL2_image-static SDL2::SDL2-static freetype nlohmann_json::nlohmann_json)
 # SDL's audio needs these two JavaScript helpers, which only emscripten's own SDL port adds.
 # They go in a file because the Makefile generator mangles a '$' in target_link_options.
@@ -410,7 +403,6 @@ CMAKE
 cat >"$check/check.cpp" <<'CPP'
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -426,13 +418,17 @@ int main() {
   FT_Init_FreeType(&library);
   TTF_Init();
   TTF_Font* font = TTF_OpenFont("font.ttf", 12);
-  Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-  Mix_Chunk* chunk = Mix_LoadWAV("sound.wav");
+  SDL_AudioSpec want = {};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   SDL_Vertex triangle[3] = {};
   SDL_RenderGeometry(renderer, nullptr, triangle, 3, nullptr, 0);
   SDL_RenderPresent(renderer);
   auto json = nlohmann::json::parse(R"({"ok": true})");
-  return json["ok"] && image && font && chunk ? 0 : 1;
+  return json["ok"] && image && font && audio ? 0 : 1;
 }
 CPP
 emcmake cmake -S "$check" -B "$check/build" \
@@ -452,11 +448,11 @@ step "checking the prefix"
   echo "export EMSDK_PYTHON=\"$EMSDK_PYTHON\""
   if [ -n "${EM_CACHE:-}" ]; then echo "export EM_CACHE=\"$EM_CACHE\""; fi
 } >"$stage/web-env.sh"
-for f in include/SDL2/SDL.h include/SDL2/SDL_image.h include/SDL2/SDL_mixer.h include/SDL2/SDL_ttf.h \
+for f in include/SDL2/SDL.h include/SDL2/SDL_image.h include/SDL2/SDL_ttf.h \
   include/freetype2/ft2build.h include/nlohmann/json.hpp \
-  lib/libSDL2.a lib/libSDL2main.a lib/libSDL2_image.a lib/libSDL2_mixer.a lib/libSDL2_ttf.a lib/libfreetype.a \
+  lib/libSDL2.a lib/libSDL2main.a lib/libSDL2_image.a lib/libSDL2_ttf.a lib/libfreetype.a \
   lib/cmake/SDL2/SDL2Config.cmake lib/cmake/SDL2_image/SDL2_imageConfig.cmake \
-  lib/cmake/SDL2_mixer/SDL2_mixerConfig.cmake lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake \
+  lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake \
   lib/cmake/freetype/freetype-config.cmake share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake; do
   [ -f "$stage/$f" ] || die "the build installed no $f"
 done

@@ -1,13 +1,18 @@
 // The synthesised clips (length, loudness, seamless loops, the same every run) and their
-// playback through SDL2_mixer on the dummy audio driver.
+// playback through SDL's audio on the dummy driver, and on the file-writing one to hear what
+// the device gets.
 #include "engine/synth.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/scene.hpp"
@@ -162,7 +167,7 @@ class AudioPresenter : public Presenter {
   AudioOut* audio_;
 };
 
-// A world whose sounds go to SDL2_mixer on the dummy driver (no sound card needed).
+// A world whose sounds go to SDL's audio on the dummy driver (no sound card needed).
 class Playback : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,59 +205,56 @@ class Playback : public ::testing::Test {
 };
 
 TEST_F(Playback, AOneShotEndsByItselfAndALoopUntilStopped) {
-  GameObject& click = Source("click", "click", false);
+  // The loop first: a clip is synthesised when first played, and a one-shot could end while
+  // the next clip is made.
   GameObject& engine = Source("engine", "truck", true);
-  t.world.PlaySound(click);
+  GameObject& dig = Source("dig", "dig", false);
   t.world.PlaySound(engine);
-  ASSERT_GE(click.sound->channel, 0);
-  EXPECT_TRUE(Mix_Playing(click.sound->channel));
-  EXPECT_NE(engine.sound->channel, click.sound->channel);
-  EXPECT_TRUE(Until([&] { return !click.sound->playing; }, 3.0));
-  EXPECT_EQ(click.sound->channel, -1);
+  t.world.PlaySound(dig);
+  ASSERT_GE(dig.sound->channel, 0);
+  EXPECT_NE(engine.sound->channel, dig.sound->channel);
+  EXPECT_EQ(ActivityOf(*audio).playing, 2);
+  EXPECT_TRUE(Until([&] { return !dig.sound->playing; }, 3.0));
+  EXPECT_EQ(dig.sound->channel, -1);
   EXPECT_TRUE(engine.sound->playing);  // the loop plays on
-  const int ch = engine.sound->channel;
-  ASSERT_GE(ch, 0);
+  EXPECT_EQ(ActivityOf(*audio).playing, 1);
   t.world.StopSound(engine);
   EXPECT_EQ(engine.sound->channel, -1);
-  EXPECT_TRUE(Until([&] { return !Mix_Playing(ch); }, 1.0));  // faded out, not cut
+  EXPECT_EQ(ActivityOf(*audio).playing, 0);
+  EXPECT_TRUE(Until([&] { return ActivityOf(*audio).fading == 0; }, 1.0));  // its fade ends
   EXPECT_TRUE(t.Lines().empty());
 }
 
 TEST_F(Playback, PlayingAgainRestartsAndDestroyingSilences) {
   GameObject& water = Source("water", "water", true);
   t.world.PlaySound(water);
-  const int first = water.sound->channel;
   t.world.PlaySound(water);
   EXPECT_TRUE(water.sound->playing);
   EXPECT_NE(water.sound->channel, -1);
-  EXPECT_TRUE(Until([&] { return Mix_Playing(-1) == 1; }, 1.0));  // the first one faded out
-  EXPECT_FALSE(Mix_Playing(first) && first != water.sound->channel);
+  EXPECT_EQ(ActivityOf(*audio).playing, 1);  // the first one fades out beneath the second
+  t.Frames(1);
+  EXPECT_TRUE(water.sound->playing);
   t.world.Destroy(water);
   t.Frames(1);
-  EXPECT_TRUE(Until([] { return Mix_Playing(-1) == 0; }, 1.0));
+  EXPECT_EQ(ActivityOf(*audio).playing, 0);
+  EXPECT_TRUE(Until([&] { return ActivityOf(*audio).fading == 0; }, 1.0));
 }
 
-TEST_F(Playback, TheMixerPlaysEachClipFromItsOwnMonoSamples) {
-  // All clips are mono at one rate: mixed in mono, a clip's chunk is its samples as they were
-  // made, not a converted (stereo) copy of twice the size.
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
-  EXPECT_EQ(channels, 1);
+TEST_F(Playback, EachClipIsKeptOnceAsItWasMade) {
+  // Every clip is mono at the mix's rate: the mixer plays its samples where they are, so the
+  // sound keeps one copy of each clip, as many samples as were made, however often it plays.
+  std::size_t made = 0;
   for (const char* name : {"click", "tune"}) {
     AudioClip clip;
     ASSERT_TRUE(SynthesizeClip(name, clip));
-    ASSERT_EQ(clip.channels, 1);
-    EXPECT_EQ(clip.sampleRate, rate);
+    made += clip.samples.size();
     GameObject& o = Source(name, name, false);
-    t.world.PlaySound(o);
+    for (int i = 0; i < 3; ++i) t.world.PlaySound(o);
     ASSERT_GE(o.sound->channel, 0) << name;
-    const Mix_Chunk* chunk = Mix_GetChunk(o.sound->channel);
-    ASSERT_NE(chunk, nullptr) << name;
-    EXPECT_EQ(chunk->alen, clip.samples.size() * sizeof(std::int16_t)) << name;
-    EXPECT_EQ(chunk->allocated, 0) << name;  // played in place, no copy
-    t.world.StopSound(o);
   }
+  const AudioActivity a = ActivityOf(*audio);
+  EXPECT_EQ(a.clips, 2);
+  EXPECT_EQ(a.clipSamples, made);
   EXPECT_TRUE(t.Lines().empty());
 }
 
@@ -262,6 +264,66 @@ TEST_F(Playback, AnUnknownClipIsNamedInOneErrorLine) {
   EXPECT_FALSE(o.sound->playing);
   EXPECT_EQ(t.Lines(),
             std::vector<std::string>{"Object \"bell\" has no sound clip \"no-such-clip\""});
+}
+
+TEST(SoundOutput, TheDeviceGetsTheClipsOwnSamplesAtTheSourcesVolume) {
+  // SDL's file-writing driver takes the mix as it is (mono, 16 bit, 44100 Hz) and writes it
+  // to a file at the pace of a real device.
+  const std::string file =
+      ::testing::TempDir() + "spud-audio-out-" + std::to_string(::getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  TestWorld t;
+  std::string error;
+  std::unique_ptr<AudioOut> audio = CreateAudio(t.log, error);
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_NE(audio, nullptr) << error;
+  AudioPresenter presenter(*audio);
+  t.world.SetPresenter(&presenter);
+  GameObject& o = t.world.CreateObject("pop");
+  o.sound = std::make_unique<SoundSource>();
+  o.sound->clip = "pop";
+  o.sound->volume = 0.5f;
+  t.world.PlaySound(o);
+  const Uint64 end = SDL_GetTicks64() + 3000;
+  while (o.sound->playing && SDL_GetTicks64() < end) {
+    SDL_Delay(5);
+    t.Frames(1);
+  }
+  ASSERT_FALSE(o.sound->playing);
+  t.world.SetPresenter(nullptr);
+  audio.reset();  // closes the device: everything mixed is in the file
+
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::int16_t> out(bytes.size() / 2);
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  std::remove(file.c_str());
+  AudioClip clip;
+  ASSERT_TRUE(SynthesizeClip("pop", clip));
+  // The clip starts in silence: it is lined up where it matches best near the first sound.
+  const auto first = [](const std::vector<std::int16_t>& s) {
+    return std::find_if(s.begin(), s.end(), [](std::int16_t x) { return x != 0; }) - s.begin();
+  };
+  const std::ptrdiff_t near = first(out) - first(clip.samples);
+  const auto mismatch = [&](std::ptrdiff_t at) {
+    double worst = 0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+      const double expected = clip.samples[i] * 0.5 * 0.7;  // the volume under the headroom
+      worst = std::max(worst, std::fabs(out[at + i] - expected));
+    }
+    return worst;
+  };
+  std::ptrdiff_t lead = -1;
+  for (std::ptrdiff_t at = std::max<std::ptrdiff_t>(near - 64, 0);
+       at <= near + 64 && at + clip.samples.size() <= out.size(); ++at)
+    if (lead < 0 || mismatch(at) < mismatch(lead)) lead = at;
+  ASSERT_GE(lead, 0) << "the file holds " << out.size() << " samples";
+  EXPECT_LT(mismatch(lead), 1.5);
+  EXPECT_TRUE(std::all_of(out.begin() + lead + clip.samples.size(), out.end(),
+                          [](std::int16_t x) { return x == 0; }));
+  EXPECT_TRUE(t.Lines().empty());
 }
 
 TEST(SoundOpening, WhatPlayedBeforeTheSoundOpenedStartsWithIt) {
@@ -280,7 +342,7 @@ TEST(SoundOpening, WhatPlayedBeforeTheSoundOpenedStartsWithIt) {
   ASSERT_NE(audio, nullptr) << error;
   audio->OnSceneLoaded(t.world);
   ASSERT_GE(tune.sound->channel, 0);
-  EXPECT_TRUE(Mix_Playing(tune.sound->channel));
+  EXPECT_EQ(ActivityOf(*audio).playing, 1);
   EXPECT_TRUE(t.Lines().empty());
 }
 

@@ -242,33 +242,4 @@ bool SynthesizeClip(const std::string& name, AudioClip& out) {
   return false;
 }
 
-std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
-  const std::uint32_t channels = static_cast<std::uint32_t>(clip.channels);
-  const std::uint32_t rate = static_cast<std::uint32_t>(clip.sampleRate);
-  std::vector<std::uint8_t> b(44 + std::size_t{dataBytes});
-  std::size_t at = 0;
-  auto put = [&b, &at](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b[at++] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  auto tag = [&b, &at](const char* text) {
-    for (int i = 0; i < 4; ++i) b[at++] = static_cast<std::uint8_t>(text[i]);
-  };
-  tag("RIFF");
-  put(36 + dataBytes, 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(channels, 2);
-  put(rate, 4);
-  put(rate * channels * 2, 4);
-  put(channels * 2, 2);
-  put(16, 2);
-  tag("data");
-  put(dataBytes, 4);
-  for (std::int16_t s : clip.samples) put(static_cast<std::uint16_t>(s), 2);
-  return b;
-}
-
 }  // namespace spud

@@ -27,7 +27,5 @@ std::vector<std::string> SynthClipNames();
 bool IsSynthClip(const std::string& name);
 // Synthesises the named clip into `out`; false (and `out` left empty) for an unknown name.
 bool SynthesizeClip(const std::string& name, AudioClip& out);
-// The clip as the bytes of a RIFF WAVE file (PCM, 16 bit).
-std::vector<std::uint8_t> EncodeWav(const AudioClip& clip);
 
 }  // namespace spud

@@ -1,13 +1,14 @@
 #include "engine/sdl/audio_sdl.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "engine/mixer.hpp"
 #include "engine/object.hpp"
 #include "engine/services.hpp"
 #include "engine/synth.hpp"
@@ -17,23 +18,35 @@ namespace spud {
 
 namespace {
 
-constexpr int kChannels = 32;
+constexpr int kVoices = Mixer::kVoices;
 constexpr int kRate = 44100;     // the clips' sample rate
 constexpr int kStopFadeMs = 30;  // a stopped sound fades this fast, so it never clicks
-// Every channel plays at most this loud, so that music, an engine loop and a cheer at the same
+// Every voice plays at most this loud, so that music, an engine loop and a cheer at the same
 // time still stay clear of full scale.
 constexpr float kHeadroom = 0.7f;
 
-// Who plays on a mixer channel.
-struct Voice {
-  std::uint64_t object = 0;  // the object's id; 0 when the channel is free
-  bool loop = false;
-  std::uint64_t started = 0;  // order of the Play that took the channel
+// The device's audio lock for a scope: SDL's audio thread does not mix meanwhile. Only short
+// changes to the voices happen under it; nothing is allocated or synthesised.
+class AudioLock {
+ public:
+  explicit AudioLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+  ~AudioLock() { SDL_UnlockAudioDevice(device_); }
+  AudioLock(const AudioLock&) = delete;
+  AudioLock& operator=(const AudioLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+// A clip as synthesised, kept for the whole run; `ok` is false where making it failed.
+struct Clip {
+  std::vector<std::int16_t> samples;
+  bool ok = false;
 };
 
 class SdlAudio final : public AudioOut {
  public:
-  explicit SdlAudio(Log& log) : log_(&log) {}
+  explicit SdlAudio(Log& log) : log_(&log), mixer_(kRate * kStopFadeMs / 1000) {}
   ~SdlAudio() override { Close(); }
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -44,27 +57,28 @@ class SdlAudio final : public AudioOut {
       return false;
     }
     sdlAudio_ = true;
-    // Every clip is mono: the mixer mixes mono at the clips' own rate and format, and SDL
-    // spreads the result over the device's channels. A stereo mix would double every clip's
-    // copy (8 MB against 4 MB for all of them).
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+    // Every clip is mono 16-bit at kRate, and so is the mix: SDL converts it to whatever the
+    // device really takes (allowed changes: none) and spreads it over the device's channels.
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &SdlAudio::Fill;
+    want.userdata = &mixer_;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
       // The audio subsystem stays up, as it would with a working device until the end of the
       // run: shutting it down waits for SDL's device-watching thread (up to 100 ms on ALSA),
       // which would stall the game's second frame.
-      error = Mix_GetError();
+      error = SDL_GetError();
       sdlAudio_ = false;
       return false;
     }
-    mixer_ = true;
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    mono_ = Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == kRate &&
-            format == AUDIO_S16SYS && channels == 1;
-    Mix_AllocateChannels(kChannels);
-    voices_.assign(kChannels, Voice{});
     // Clips are made as they are first wanted, and the rest one a frame (Update), so that
     // opening the sound never holds up a frame for long.
     for (const std::string& name : SynthClipNames()) unmade_.push_back(name);
+    SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
@@ -72,21 +86,23 @@ class SdlAudio final : public AudioOut {
     if (!object.sound) return;
     SoundSource& s = *object.sound;
     Release(object);
-    Mix_Chunk* chunk = Chunk(s.clip);
-    if (!chunk) {
+    const Clip* clip = Made(s.clip);  // synthesised here, outside the audio lock
+    if (!clip) {
       log_->Error("Object \"" + object.name() + "\" has no sound clip \"" + s.clip + "\"");
       s.playing = false;
       return;
     }
-    int ch = Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0);
-    if (ch < 0) ch = Steal(chunk, s.loop);
-    if (ch < 0 || ch >= kChannels) {
-      s.playing = false;  // every channel holds a loop; this one-shot is dropped
+    int voice = -1;
+    {
+      AudioLock lock(device_);
+      voice = mixer_.Play({clip->samples.data(), clip->samples.size()}, s.loop, Gain(s.volume));
+    }
+    if (voice < 0) {
+      s.playing = false;  // every voice holds a loop; this one-shot is dropped
       return;
     }
-    Mix_Volume(ch, Volume(s.volume));
-    voices_[ch] = {object.id(), s.loop, ++plays_};
-    s.channel = ch;
+    owners_[voice] = object.id();
+    s.channel = voice;
     s.playing = true;
   }
 
@@ -108,99 +124,104 @@ class SdlAudio final : public AudioOut {
 
   void Update(World& world) override {
     if (!unmade_.empty()) {
-      Chunk(unmade_.front());
+      Made(unmade_.front());
       unmade_.erase(unmade_.begin());
     }
-    // Sources whose clip ended, or whose channel went to another sound, stop playing; the
-    // volume follows the source.
-    std::vector<bool> seen(voices_.size(), false);
+    std::array<bool, kVoices> playing{};
+    {
+      AudioLock lock(device_);
+      for (int v = 0; v < kVoices; ++v) playing[v] = mixer_.Playing(v);
+    }
+    // Sources whose clip ended, or whose voice went to another sound, stop playing; the volume
+    // follows the source.
+    std::array<bool, kVoices> seen{};
+    std::array<float, kVoices> gain{};
     for (const auto& o : world.objects()) {
       if (o->destroyed() || !o->sound || o->sound->channel < 0) continue;
       SoundSource& s = *o->sound;
-      const int ch = s.channel;
-      const bool mine = ch < kChannels && voices_[ch].object == o->id();
-      if (mine && Mix_Playing(ch)) {
-        seen[ch] = true;
-        Mix_Volume(ch, Volume(s.volume));
+      const int v = s.channel;
+      const bool mine = v < kVoices && owners_[v] == o->id();
+      if (mine && playing[v]) {
+        seen[v] = true;
+        gain[v] = Gain(s.volume);
         continue;
       }
-      if (mine) voices_[ch] = Voice{};
+      if (mine) owners_[v] = 0;
       s.channel = -1;
       s.playing = false;
     }
-    // Channels whose object is gone end too.
-    for (int ch = 0; ch < kChannels; ++ch) {
-      if (voices_[ch].object == 0 || seen[ch]) continue;
-      if (Mix_Playing(ch)) Mix_FadeOutChannel(ch, kStopFadeMs);
-      voices_[ch] = Voice{};
+    AudioLock lock(device_);
+    for (int v = 0; v < kVoices; ++v) {
+      if (seen[v]) {
+        mixer_.SetGain(v, gain[v]);
+      } else if (owners_[v] != 0) {
+        mixer_.Stop(v);  // the voice's object is gone
+        owners_[v] = 0;
+      }
     }
+  }
+
+  AudioActivity Activity() const {
+    AudioActivity a;
+    for (const auto& [name, clip] : clips_) {
+      if (!clip.ok) continue;
+      ++a.clips;
+      a.clipSamples += clip.samples.size();
+    }
+    AudioLock lock(device_);
+    for (int v = 0; v < kVoices; ++v) a.playing += mixer_.Playing(v) ? 1 : 0;
+    a.fading = mixer_.fading();
+    return a;
   }
 
  private:
-  // The mixer's copy of a clip, synthesised the first time it is asked for; null for a name
-  // that is no clip.
-  Mix_Chunk* Chunk(const std::string& name) {
-    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
-    AudioClip clip;
-    Mix_Chunk* chunk = nullptr;
-    if (SynthesizeClip(name, clip) && mono_ && clip.channels == 1 && clip.sampleRate == kRate) {
-      // Already in the mixer's format: it plays the samples where they are, with no copy.
-      std::vector<std::int16_t>& pcm = pcm_[name];
-      pcm = std::move(clip.samples);
-      chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
-                                static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
-      if (!chunk) {
-        log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
-        pcm_.erase(name);
-      }
-    } else if (!clip.samples.empty()) {
-      const std::vector<std::uint8_t> wav = EncodeWav(clip);
-      // The mixer converts the clip to the device's format and keeps its own copy.
-      SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-      if (!chunk) log_->Error("Sound clip \"" + name + "\" could not be loaded: " + Mix_GetError());
-    }
-    chunks_[name] = chunk;  // a failure is not tried again
-    return chunk;
+  // SDL's audio thread asks for the next samples, holding the device's audio lock.
+  static void Fill(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->Mix(static_cast<std::int16_t*>(static_cast<void*>(stream)),
+                                    static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
   }
 
-  // Ends the object's sound on its channel (faded) and forgets the channel.
+  // The clip, synthesised the first time it is asked for and kept; null for a name that is no
+  // clip, or one that could not be made.
+  const Clip* Made(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end())
+      return it->second.ok ? &it->second : nullptr;
+    AudioClip made;
+    const bool known = SynthesizeClip(name, made);
+    Clip& clip = clips_[name];  // a failure is not tried again
+    if (!known) return nullptr;
+    if (made.channels != 1 || made.sampleRate != kRate || made.samples.empty()) {
+      log_->Error("Sound clip \"" + name + "\" could not be loaded: not mono at " +
+                  std::to_string(kRate) + " Hz");
+      return nullptr;
+    }
+    // The mixer plays these samples where they are: one copy of each clip, as it was made.
+    clip.samples = std::move(made.samples);
+    clip.ok = true;
+    return &clip;
+  }
+
+  // Ends the object's sound on its voice (faded) and forgets the voice.
   void Release(GameObject& object) {
     SoundSource& s = *object.sound;
-    const int ch = s.channel;
+    const int v = s.channel;
     s.channel = -1;
-    if (ch < 0 || ch >= kChannels || voices_[ch].object != object.id()) return;
-    Mix_FadeOutChannel(ch, kStopFadeMs);
-    voices_[ch] = Voice{};
-  }
-
-  // With every channel busy, a new sound takes the channel of the oldest one-shot.
-  int Steal(Mix_Chunk* chunk, bool loop) {
-    int oldest = -1;
-    for (int ch = 0; ch < kChannels; ++ch) {
-      if (voices_[ch].loop) continue;
-      if (oldest < 0 || voices_[ch].started < voices_[oldest].started) oldest = ch;
+    if (v < 0 || v >= kVoices || owners_[v] != object.id()) return;
+    {
+      AudioLock lock(device_);
+      mixer_.Stop(v);
     }
-    if (oldest < 0) return -1;
-    Mix_HaltChannel(oldest);
-    voices_[oldest] = Voice{};
-    return Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
+    owners_[v] = 0;
   }
 
-  static int Volume(float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME + 0.5f);
-  }
+  static float Gain(float volume) { return std::clamp(volume, 0.0f, 1.0f) * kHeadroom; }
 
   void Close() {
-    if (mixer_) {
-      Mix_HaltChannel(-1);
-      for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-      chunks_.clear();
-      Mix_CloseAudio();
-      pcm_.clear();
-      mixer_ = false;
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);  // SDL's audio thread has ended: no sound reads a clip
+      device_ = 0;
     }
+    clips_.clear();
     if (sdlAudio_) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       sdlAudio_ = false;
@@ -209,14 +230,13 @@ class SdlAudio final : public AudioOut {
 
   Log* log_;
   bool sdlAudio_ = false;
-  bool mixer_ = false;
-  bool mono_ = false;                         // the mixer mixes mono 16-bit samples at kRate
-  std::map<std::string, Mix_Chunk*> chunks_;  // made so far; null where making failed
-  // The samples of the chunks that play them in place (the mixer does not own them).
-  std::map<std::string, std::vector<std::int16_t>> pcm_;
-  std::vector<std::string> unmade_;  // clips still to make, one a frame
-  std::vector<Voice> voices_;
-  std::uint64_t plays_ = 0;
+  SDL_AudioDeviceID device_ = 0;
+  Mixer mixer_;  // read by SDL's audio thread; changed only under the audio lock
+  // Made so far. The map's entries never move, so the mixer may play their samples in place
+  // while more clips are added.
+  std::map<std::string, Clip> clips_;
+  std::vector<std::string> unmade_;              // clips still to make, one a frame
+  std::array<std::uint64_t, kVoices> owners_{};  // the id of the object on each voice; 0: none
 };
 
 }  // namespace
@@ -228,6 +248,11 @@ std::unique_ptr<AudioOut> CreateAudio(Log& log, std::string& error) {
     return nullptr;
   }
   return audio;
+}
+
+AudioActivity ActivityOf(const AudioOut& audio) {
+  const auto* sdl = dynamic_cast<const SdlAudio*>(&audio);
+  return sdl ? sdl->Activity() : AudioActivity{};
 }
 
 }  // namespace spud
