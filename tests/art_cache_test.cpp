@@ -173,12 +173,31 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyItsLastTwoSizesAndAPulseMakesNoneAgai
   EXPECT_LE(c.art->rasterised(), made + 1);
 }
 
+TEST(ArtCache, WhatIsNoLongerDrawnGoesWithinTwoSecondsAndAnAnimationsFramesStay) {
+  Canvas c;
+  c.Start(SpriteObject("p", "flat", "red", 0, 2) + ", " +
+          SpriteObject("q", "flat", "halves", 2, 2));
+  c.Frames(2);
+  const long made = c.art->rasterised();
+  // q flips between two pictures four times a second: both stay made.
+  for (int i = 0; i < 12; ++i) {
+    c.t.Get("q").sprite->sprite = i % 2 ? "halves" : "blue";
+    c.Frames(15);
+  }
+  EXPECT_LE(c.art->rasterised(), made + 1);
+  // p leaves the view (a camera pan): its texture goes, though the budget has room for it.
+  c.t.Get("p").localPosition = {100, 0, 0};
+  c.Frames(120);
+  EXPECT_EQ(c.Textures("flat", "red"), 0);
+  EXPECT_GT(c.Textures("flat", "halves"), 0);
+}
+
 TEST(ArtCache, PicturesAreRasterisedNearTheSizeTheyAreDrawnAt) {
   struct Case {
     float pixels;  // drawn size of the longer side
     float over;    // at most this much larger (a quarter octave for small ones, then finer)
   };
-  for (const Case k : {Case{100, 1.19f}, Case{520, 1.05f}, Case{1500, 1.05f}}) {
+  for (const Case k : {Case{100, 1.19f}, Case{270, 1.05f}, Case{520, 1.05f}, Case{1500, 1.05f}}) {
     SCOPED_TRACE(k.pixels);
     Canvas c;
     ArtCache::Level* level = c.art->Get(c.art->Resolve("flat", "red"), k.pixels);

@@ -18,8 +18,10 @@ namespace spud {
 
 namespace {
 
-// Frames a texture may stay unused before it is freed (about five seconds at 60 fps).
-constexpr unsigned long kUnusedFrames = 300;
+// Frames a texture may stay unused before it is freed (about a second at 60 fps): what a
+// camera pan left behind or a shrunk-away sprite goes soon; an animation's frames, drawn in
+// turn several times a second, stay.
+constexpr unsigned long kUnusedFrames = 60;
 // Stand-ins are made at most this big: quick to make, and small beside what they stand for.
 constexpr int kStandInMax = 512;
 
@@ -592,7 +594,7 @@ void ArtCache::EndFrame() {
   stoodIn_ = false;
   for (File& f : files_)
     if (f.levels.size() > kSizesKept) DropOldSizes(f, drawn);
-  const bool sweep = frame_ % 60 == 0;
+  const bool sweep = frame_ % 30 == 0;
   if (!sweep && bytes_ <= budget_) return;
   // Textures not drawn for a while go; levels with nothing left go too.
   std::vector<std::pair<unsigned long, Tile*>> byAge;

@@ -64,8 +64,8 @@ class ArtCache {
   static constexpr int kTile = 254;
   static constexpr int kTileAbove = 1024;
   // Pictures drawn over kFineAbove pixels are rasterised in the finer size steps (FineBucket):
-  // a quarter octave would make a large machine up to 41% more pixels than it shows.
-  static constexpr int kFineAbove = 512;
+  // a quarter octave would make a machine up to 41% more pixels than it shows.
+  static constexpr int kFineAbove = 256;
   // Sizes of one file kept at once: the one drawn now and the one before (a stand-in while the
   // next is made, and the other half of a pulse that crosses between two sizes).
   static constexpr std::size_t kSizesKept = 2;
