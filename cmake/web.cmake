@@ -3,9 +3,9 @@
 
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(freetype REQUIRED CONFIG)
 add_library(spud_sdl2 INTERFACE)
-target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+target_link_libraries(spud_sdl2 INTERFACE SDL2_image::SDL2_image-static freetype
                       SDL2::SDL2-static)
 
 # The ad layer catches failures that a network's show may raise, and the scene reader catches

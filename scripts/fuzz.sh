@@ -10,7 +10,7 @@ seconds="${2:-30}"
 
 # libFuzzer and the sanitizers' run-time come with Debian's compiler-rt package.
 scripts/need.sh clang-14 libclang-rt-14-dev cmake make pkg-config \
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev nlohmann-json3-dev
+  libsdl2-dev libsdl2-image-dev libfreetype-dev nlohmann-json3-dev
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset fuzz -DSPUD_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/need.sh g++ cmake make pkg-config \
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
+  libsdl2-dev libsdl2-image-dev libfreetype-dev \
   nlohmann-json3-dev libgtest-dev libbenchmark-dev libtweeny-dev \
   xvfb xauth \
   clang-14 libc++-14-dev libc++abi-14-dev clang-format

@@ -10,8 +10,16 @@ namespace spud {
 namespace {
 constexpr unsigned long kUnusedFrames = 300;
 
-SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
+// A white picture with the coverage as its alpha, as a texture drawn blended and smoothly
+// scaled.
+SDL_Texture* ToTexture(SDL_Renderer* r, const Coverage& c) {
+  if (c.empty()) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
+  for (int y = 0; y < c.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < c.w; ++x) row[x] = Uint32{c.at(x, y)} << 24 | 0x00FFFFFFu;
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   SDL_FreeSurface(s);
   if (t) {
@@ -23,34 +31,24 @@ SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::string& assetRoot)
-    : renderer_(renderer), fontPath_(assetRoot + "/" + kFontFile) {
-  ready_ = TTF_Init() == 0;
-}
+    : renderer_(renderer), fontPath_(assetRoot + "/" + kFontFile) {}
 
 TextCache::~TextCache() {
   for (auto& [key, e] : texts_) {
     SDL_DestroyTexture(e.image.letters);
     if (e.image.outline) SDL_DestroyTexture(e.image.outline);
   }
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  if (ready_) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int size, int outline) {
-  auto key = std::make_pair(size, outline);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = ready_ ? TTF_OpenFont(fontPath_.c_str(), size) : nullptr;
-  if (!f && !failed_) {
+FontFace* TextCache::Face() {
+  if (face_ || failed_) return face_.get();
+  std::string why;
+  face_ = FontFace::Open(fontPath_, why);
+  if (!face_) {
     failed_ = true;
-    if (log_)
-      log_->Error("Font " + fontPath_ +
-                  " cannot be opened (texts are not drawn): " + TTF_GetError());
+    if (log_) log_->Error("Font " + fontPath_ + " cannot be opened (texts are not drawn): " + why);
   }
-  if (f && outline > 0) TTF_SetFontOutline(f, outline);
-  fonts_[key] = f;
-  return f;
+  return face_.get();
 }
 
 TextImage TextCache::Get(const std::string& text, float pixels, bool outlined) {
@@ -60,22 +58,18 @@ TextImage TextCache::Get(const std::string& text, float pixels, bool outlined) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     Entry e;
-    TTF_Font* font = Font(size, 0);
-    if (!font) return {};
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    if (!s) return {};
-    e.image.w = s->w;
-    e.image.h = s->h;
-    e.image.letters = ToTexture(renderer_, s);
+    FontFace* face = Face();
+    if (!face) return {};
+    const Coverage letters = face->Render(text, size, 0);
+    e.image.w = letters.w;
+    e.image.h = letters.h;
+    e.image.letters = ToTexture(renderer_, letters);
+    if (!e.image.letters) return {};
     if (outlined) {
       const int pad = std::max(1, size / 9);
-      if (TTF_Font* of = Font(size, pad)) {
-        e.image.outline = ToTexture(renderer_, TTF_RenderUTF8_Blended(of, text.c_str(), white));
-        e.image.pad = pad;
-      }
+      e.image.outline = ToTexture(renderer_, face->Render(text, size, pad));
+      if (e.image.outline) e.image.pad = pad;
     }
-    if (!e.image.letters) return {};
     it = texts_.emplace(std::move(key), e).first;
   }
   it->second.lastUsed = frame_;

@@ -1,13 +1,15 @@
-// Text labels through SDL2_ttf: each text is rendered once per pixel size and kept as two
-// textures, the white letters (tinted by the label's colour) and a soft dark outline.
+// Text labels: each text is rendered once per pixel size (FontFace, over FreeType) and kept as
+// two textures, the white letters (tinted by the label's colour) and a soft dark outline.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
+
+#include "engine/sdl/font_face.hpp"
 
 namespace spud {
 
@@ -44,15 +46,15 @@ class TextCache {
     TextImage image;
     unsigned long lastUsed = 0;
   };
-  TTF_Font* Font(int size, int outline);
+  // The font, opened at the first text; nothing when it cannot be (said once in the log).
+  FontFace* Face();
 
   SDL_Renderer* renderer_;
   std::string fontPath_;
   Log* log_ = nullptr;
-  bool ready_ = false;
   bool failed_ = false;
   unsigned long frame_ = 0;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, outline) -> font
+  std::unique_ptr<FontFace> face_;
   std::map<std::tuple<std::string, int, bool>, Entry> texts_;
 };
 
