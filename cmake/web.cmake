@@ -27,11 +27,14 @@ add_compile_options(-Wno-dollar-in-identifier-extension)
 set(SPUD_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 
 # Link options every page of the project shares (the game and the benchmark's bare page):
-# memory that grows as needed, and the page's functions that SDL's audio calls (listed in a
-# file, since a "$" does not survive the build tool's quoting).
+# memory that grows as needed; emscripten's small allocator, emmalloc (2 kB of code where
+# dlmalloc has 10, and the pages' first frame comes sooner with it: see docs/web.md); and the
+# page's functions that SDL's audio calls (listed in a file, since a "$" does not survive the
+# build tool's quoting).
 set(SPUD_WEB_LINK_OPTIONS
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
+    -sMALLOC=emmalloc
     -sENVIRONMENT=web
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPUD_WEB_DIR}/sdl_audio_funcs.txt)
 
