@@ -31,8 +31,8 @@ set(SPUD_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 # dlmalloc has 10); WebGL calls without emscripten's own error bookkeeping (GL_TRACK_ERRORS=0:
 # glGetError reports only what WebGL itself reports; nothing in the game asks, and SDL only
 # with a debug context); and the page's functions that SDL's audio calls (listed in a file,
-# since a "$" does not survive the build tool's quoting). Both of the first two bring the
-# game's first frame sooner (docs/web.md, "The benchmark").
+# since a "$" does not survive the build tool's quoting). The allocator and the WebGL setting
+# bring the game's first frame sooner (docs/web.md, "The benchmark").
 set(SPUD_WEB_LINK_OPTIONS
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432

@@ -316,8 +316,9 @@ TEST(BadSceneFiles, AFileIsReadWholeUpToItsBoundAndNotAByteMore) {
   std::string got = "as it was";
   EXPECT_EQ(ReadFileBytes(std::string(SPUD_TEST_DIR) + "/fixtures/none.bin", kNoBound, got),
             FileBytes::CannotOpen);
-  EXPECT_EQ(ReadFileBytes(std::string(SPUD_TEST_DIR) + "/fixtures", kNoBound, got),
-            FileBytes::Failed);
+  // A folder: not opened, or opened and not read, as the system has it; never read.
+  const FileBytes folder = ReadFileBytes(std::string(SPUD_TEST_DIR) + "/fixtures", kNoBound, got);
+  EXPECT_TRUE(folder == FileBytes::CannotOpen || folder == FileBytes::Failed);
   EXPECT_EQ(got, "as it was");
 }
 

@@ -10,9 +10,9 @@ namespace spud {
 
 enum class FileBytes {
   Read,        // `bytes` holds the whole file
-  CannotOpen,  // missing, or not to be opened for reading
-  TooLarge,    // more than the bound allows; `bytes` is left as it was
-  Failed,      // opened, but reading failed (a folder, an I/O error, no memory)
+  CannotOpen,  // missing, or not to be opened for reading (a folder, where the system says so)
+  TooLarge,    // more than the bound allows
+  Failed,      // opened, but reading failed (a folder elsewhere, an I/O error, no memory)
 };
 
 // Reads the file at `path` into `bytes` if it holds at most `maxBytes` bytes; reads no more than
