@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/art.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/particles.hpp"
 #include "engine/scene.hpp"
 #include "test_support.hpp"
@@ -282,6 +284,42 @@ TEST(BadSceneFiles, NoFileButARegularFileIsRead) {
   EXPECT_FALSE(ParseSceneFile(std::string("scenes/a\0b.json", 15), registry, data, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "scenes/a\\u0000b.json: cannot be read (the name holds a NUL byte)");
+}
+
+// Files are read whole with C stdio up to a bound: the bound's own size comes in byte for byte
+// (NUL bytes too, and across the reader's chunks of 8 kB), one byte past it is too large, and
+// whatever does not come in leaves what the caller had.
+TEST(BadSceneFiles, AFileIsReadWholeUpToItsBoundAndNotAByteMore) {
+  std::string bytes(20000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  const std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
+  const struct {
+    std::size_t size, bound;
+    FileBytes result;
+  } cases[] = {
+      {0, 0, FileBytes::Read},
+      {1, 0, FileBytes::TooLarge},
+      {8191, 8192, FileBytes::Read},
+      {8192, 8192, FileBytes::Read},
+      {8193, 8192, FileBytes::TooLarge},
+      {16385, 16385, FileBytes::Read},
+      {20000, 19999, FileBytes::TooLarge},
+      {20000, kNoBound, FileBytes::Read},
+  };
+  for (const auto& c : cases) {
+    const std::string path = WriteTempFile("whole_file.bin", bytes.substr(0, c.size));
+    std::string got = "as it was";
+    EXPECT_EQ(ReadFileBytes(path, c.bound, got), c.result) << c.size << " bytes, bound " << c.bound;
+    EXPECT_EQ(got, c.result == FileBytes::Read ? bytes.substr(0, c.size) : "as it was")
+        << c.size << " bytes, bound " << c.bound;
+  }
+  std::string got = "as it was";
+  EXPECT_EQ(ReadFileBytes(std::string(SPUD_TEST_DIR) + "/fixtures/none.bin", kNoBound, got),
+            FileBytes::CannotOpen);
+  // A folder: not opened, or opened and not read, as the system has it; never read.
+  const FileBytes folder = ReadFileBytes(std::string(SPUD_TEST_DIR) + "/fixtures", kNoBound, got);
+  EXPECT_TRUE(folder == FileBytes::CannotOpen || folder == FileBytes::Failed);
+  EXPECT_EQ(got, "as it was");
 }
 
 // A collection file maps sprite names to art inside the art folder, each name once.

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/art.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/synth.hpp"
 #include "engine/tween.hpp"
 #include "engine/world.hpp"
@@ -871,29 +871,14 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     error = path + ": cannot be read";
     return false;
   }
-  if (size > maxBytes) {
-    error = path + ": larger than " + std::to_string(maxBytes) + " bytes";
-    return false;
-  }
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = path + ": cannot be read";
-      return false;
-    }
-    std::string data(static_cast<std::size_t>(size), '\0');
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    if (in.bad()) {
-      error = path + ": cannot be read";
-      return false;
-    }
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    text = std::move(data);
-  } catch (const std::exception&) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  return true;
+  // A file that grows past the bound between the look at its size and the read is too large.
+  const FileBytes read =
+      size > maxBytes ? FileBytes::TooLarge : ReadFileBytes(path, maxBytes, text);
+  if (read == FileBytes::Read) return true;
+  error =
+      path + (read == FileBytes::TooLarge ? ": larger than " + std::to_string(maxBytes) + " bytes"
+                                          : std::string(": cannot be read"));
+  return false;
 }
 
 bool ParseSceneText(const std::string& text, const std::string& file, const Registry& registry,

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/animation.hpp"
 #include "engine/art.hpp"
 #include "engine/contacts.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/particles.hpp"
 #include "engine/pointer.hpp"
 #include "engine/scene.hpp"
@@ -28,7 +28,7 @@ int BuildList::IndexOf(std::string_view name) const {
 bool LoadBuildList(const std::string& path, BuildList& out, std::string& error) {
   // Bounds: the file is a regular file of at most 1 MiB; build indices run from 0 to 1000; a
   // scene has at most 16 aliases; names, aliases and file paths are 1 to 255 characters long.
-  constexpr std::uintmax_t kMaxBytes = 1 << 20;
+  constexpr std::size_t kMaxBytes = 1 << 20;
   constexpr std::uint64_t kMaxIndex = 1000;
   constexpr std::size_t kMaxAliases = 16, kMaxName = 255;
   std::error_code ec;
@@ -41,18 +41,12 @@ bool LoadBuildList(const std::string& path, BuildList& out, std::string& error) 
     error = path + ": not a regular file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(kMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!in && !in.eof()) {
-    error = path + ": cannot be read";
+  std::string text;
+  const FileBytes read = ReadFileBytes(path, kMaxBytes, text);
+  if (read != FileBytes::Read) {
+    error = path + (read == FileBytes::TooLarge ? ": larger than 1 MiB" : ": cannot be read");
     return false;
   }
-  if (static_cast<std::uintmax_t>(in.gcount()) > kMaxBytes) {
-    error = path + ": larger than 1 MiB";
-    return false;
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     error = path + ": expected an object with an array \"scenes\"";

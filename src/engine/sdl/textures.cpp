@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
+#include "engine/file_bytes.hpp"
 #include "engine/object.hpp"
 #include "engine/services.hpp"
 #include "engine/world.hpp"
@@ -263,15 +263,11 @@ int ArtCache::Resolve(const std::string& collection, const std::string& sprite) 
 bool ArtCache::ReadFile(File& f) {
   if (f.read) return !f.missing;
   f.read = true;
-  std::ifstream in(f.path, std::ios::binary);
-  if (!in) {
+  if (ReadFileBytes(f.path, std::numeric_limits<std::size_t>::max(), f.bytes) != FileBytes::Read) {
     f.missing = true;
     Fault("Art file " + f.path + " cannot be read");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  f.bytes = ss.str();
   if (!f.svg) return true;
   // The root element's size and viewBox: a tile is the same file with a smaller viewBox.
   SvgRoot& r = f.root;
