@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the browser version (SDL2, SDL2_image, SDL2_ttf, freetype)
+# Builds the libraries of the browser version (SDL2, SDL2_image, freetype)
 # as static WebAssembly libraries from Debian's own source packages with Debian's emscripten,
 # and adds nlohmann-json's headers and CMake package, all in one prefix in the user's cache,
 # outside the clone. Installs the Debian packages it needs if any are missing. A second run
@@ -23,14 +23,13 @@
 # stand-in SDL2 package for its SDL port that must not be picked up instead of ours).
 set -eEuo pipefail
 
-readonly SDL2_VERSION=2.26.5 IMAGE_VERSION=2.6.3 TTF_VERSION=2.20.1
+readonly SDL2_VERSION=2.26.5 IMAGE_VERSION=2.6.3
 readonly FREETYPE_VERSION=2.12.1
 # Debian source package name and upstream version of each library, in build order.
 readonly SOURCES=(
   "libsdl2 $SDL2_VERSION"
   "freetype $FREETYPE_VERSION"
   "libsdl2-image $IMAGE_VERSION"
-  "libsdl2-ttf $TTF_VERSION"
 )
 readonly PACKAGES=(emscripten dpkg-dev cmake make nlohmann-json3-dev xz-utils)
 
@@ -87,7 +86,7 @@ fingerprint="$(
     dpkg-query -W -f='${Package} ${Version}\n' emscripten cmake
   } | sha256sum | cut -c1-12
 )"
-key="sdl2-$SDL2_VERSION-image-$IMAGE_VERSION-ttf-$TTF_VERSION"
+key="sdl2-$SDL2_VERSION-image-$IMAGE_VERSION"
 key+="-freetype-$FREETYPE_VERSION-$fingerprint"
 prefix="$deps_dir/$key"
 stamp_name=".web-deps-complete"
@@ -354,12 +353,6 @@ build SDL2_image "${dsc[libsdl2-image]}" "${sdl2_dir[@]}" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON "${image_off[@]}"
 
-build SDL2_ttf "${dsc[libsdl2-ttf]}" "${sdl2_dir[@]}" \
-  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-  -DFREETYPE_INCLUDE_DIR_ft2build="$stage/include/freetype2" \
-  -DFREETYPE_INCLUDE_DIR_freetype2="$stage/include/freetype2" \
-  -DFREETYPE_LIBRARY_RELEASE="$stage/lib/libfreetype.a"
-
 # --- nlohmann-json -----------------------------------------------------------------------
 
 step "adding nlohmann-json"
@@ -387,13 +380,12 @@ cmake_minimum_required(VERSION 3.16)
 project(web_deps_check LANGUAGES CXX)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(freetype REQUIRED CONFIG)
 find_package(nlohmann_json 3 REQUIRED)
 add_executable(check check.cpp)
 target_compile_features(check PRIVATE cxx_std_20)
-target_link_libraries(check PRIVATE SDL2_ttf::SDL2_ttf-static
-  SDL2_image::SDL2_image-static SDL2::SDL2-static freetype nlohmann_json::nlohmann_json)
+target_link_libraries(check PRIVATE SDL2_image::SDL2_image-static SDL2::SDL2-static freetype
+  nlohmann_json::nlohmann_json)
 # SDL's audio needs these two JavaScript helpers, which only emscripten's own SDL port adds.
 # They go in a file because the Makefile generator mangles a '$' in target_link_options.
 file(WRITE "${CMAKE_BINARY_DIR}/library-funcs.txt" "$autoResumeAudioContext\n$dynCall\n")
@@ -403,9 +395,10 @@ CMAKE
 cat >"$check/check.cpp" <<'CPP'
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 #include <nlohmann/json.hpp>
 
 int main() {
@@ -414,10 +407,17 @@ int main() {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   static const char svg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
   SDL_Surface* image = IMG_Load_RW(SDL_RWFromConstMem(svg, sizeof svg - 1), 1);
-  FT_Library library;
-  FT_Init_FreeType(&library);
-  TTF_Init();
-  TTF_Font* font = TTF_OpenFont("font.ttf", 12);
+  // What the game's text drawing uses: a face, glyphs and the stroker for outlines.
+  FT_Library library = nullptr;
+  FT_Stroker stroker = nullptr;
+  FT_Face face = nullptr;
+  const bool fonts = FT_Init_FreeType(&library) == 0 && FT_Stroker_New(library, &stroker) == 0;
+  if (FT_New_Face(library, "font.ttf", 0, &face) == 0) {
+    FT_Glyph glyph = nullptr;
+    if (FT_Load_Char(face, 'A', FT_LOAD_DEFAULT) == 0 && FT_Get_Glyph(face->glyph, &glyph) == 0)
+      FT_Glyph_Stroke(&glyph, stroker, 1);
+    FT_Done_Glyph(glyph);
+  }
   SDL_AudioSpec want = {};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -428,7 +428,7 @@ int main() {
   SDL_RenderGeometry(renderer, nullptr, triangle, 3, nullptr, 0);
   SDL_RenderPresent(renderer);
   auto json = nlohmann::json::parse(R"({"ok": true})");
-  return json["ok"] && image && font && audio ? 0 : 1;
+  return json["ok"] && image && fonts && audio ? 0 : 1;
 }
 CPP
 emcmake cmake -S "$check" -B "$check/build" \
@@ -448,11 +448,10 @@ step "checking the prefix"
   echo "export EMSDK_PYTHON=\"$EMSDK_PYTHON\""
   if [ -n "${EM_CACHE:-}" ]; then echo "export EM_CACHE=\"$EM_CACHE\""; fi
 } >"$stage/web-env.sh"
-for f in include/SDL2/SDL.h include/SDL2/SDL_image.h include/SDL2/SDL_ttf.h \
+for f in include/SDL2/SDL.h include/SDL2/SDL_image.h \
   include/freetype2/ft2build.h include/nlohmann/json.hpp \
-  lib/libSDL2.a lib/libSDL2main.a lib/libSDL2_image.a lib/libSDL2_ttf.a lib/libfreetype.a \
+  lib/libSDL2.a lib/libSDL2main.a lib/libSDL2_image.a lib/libfreetype.a \
   lib/cmake/SDL2/SDL2Config.cmake lib/cmake/SDL2_image/SDL2_imageConfig.cmake \
-  lib/cmake/SDL2_ttf/SDL2_ttfConfig.cmake \
   lib/cmake/freetype/freetype-config.cmake share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake; do
   [ -f "$stage/$f" ] || die "the build installed no $f"
 done
