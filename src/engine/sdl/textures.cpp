@@ -530,21 +530,14 @@ void ArtCache::FreeLevelsOf(File& f) {
 }
 
 void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
-  std::vector<Level*> order;
-  for (auto& l : f.levels) order.push_back(l.get());
-  std::sort(order.begin(), order.end(),
-            [](const Level* a, const Level* b) { return a->lastUsed > b->lastUsed; });
-  for (std::size_t i = kSizesKept; i < order.size(); ++i)
-    if (order[i]->lastUsed != drawn)
-      for (Tile& t : order[i]->tiles) FreeTile(t);
-  f.levels.erase(std::remove_if(f.levels.begin(), f.levels.end(),
-                                [drawn](const std::unique_ptr<Level>& l) {
-                                  if (l->lastUsed == drawn) return false;
-                                  for (const Tile& t : l->tiles)
-                                    if (t.state != Tile::Unmade) return false;
-                                  return true;
-                                }),
-                 f.levels.end());
+  // Drawn last first; the sizes past the kept ones go, unless the frame drew them.
+  std::stable_sort(f.levels.begin(), f.levels.end(),
+                   [](const auto& a, const auto& b) { return a->lastUsed > b->lastUsed; });
+  for (std::size_t i = f.levels.size(); i-- > kSizesKept;) {
+    if (f.levels[i]->lastUsed == drawn) continue;
+    for (Tile& t : f.levels[i]->tiles) FreeTile(t);
+    f.levels.erase(f.levels.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 int ArtCache::TexturesOf(int file) const {
