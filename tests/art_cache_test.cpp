@@ -1,6 +1,6 @@
 // The art cache behind the drawing: names resolved once, large pictures in tiles made only as
-// they come into view (and none kept for an empty tile), the textures of a scene that is gone
-// freed at the next load, and the budget in bytes kept.
+// they come into view (and none kept for an empty tile, only the painted part of the others),
+// the textures of a scene that is gone freed at the next load, and the budget in bytes kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +110,35 @@ TEST(ArtCache, ALargePictureKeepsOnlyTheTilesInViewThatHoldSomething) {
   // Of the corner picture, whose left edge is in view, only the tiles of its green square
   // could hold anything: the clear ones in view keep no texture.
   EXPECT_LE(c.Textures("tiles", "corner"), 1);
+}
+
+TEST(ArtCache, ATileKeepsOnlyItsPaintedPartAndDrawsItWhereTheWholeTileWould) {
+  // 40 units at 30 pixels a unit: 1200 pixels, whose 75-pixel bar runs down the middle of one
+  // column of 254-pixel tiles. Raised 5 units, the picture's rows 660 to 840 are on screen, a
+  // boundary between two rows of tiles among them; the bar spans screen columns 122.5 to 197.5.
+  Canvas c;
+  c.Start(R"({"name": "bar", "position": [0, 5], "sprite": {"collection": "tiles", )"
+          R"("sprite": "bar", "size": [40, 40]}})");
+  c.Frames(2);
+  ArtCache::Level* level = c.art->Get(c.art->Resolve("tiles", "bar"), 1200);
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->whole());
+  const int tiles = c.Textures("tiles", "bar");
+  EXPECT_GT(tiles, 0);
+  EXPECT_LE(tiles, 3) << "only the bar's tiles in view (and at its edge) hold anything";
+  // A whole tile's texture is 256 pixels square; the bar's are about 80 pixels wide.
+  EXPECT_LE(c.art->bytes(), tiles * 4L * 128 * 256) << "a tile's clear margins were kept";
+  // The bar is drawn where it lies in the picture, unbroken across the tiles' seam.
+  SDL_RenderFlush(c.renderer);
+  auto blue = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(c.surface->pixels) + y * c.surface->pitch + 4 * x;
+    return p[2] > 200 && p[0] < 40 && p[1] < 40;
+  };
+  for (int y = 0; y < 180; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(blue(124, y) && blue(160, y) && blue(194, y));
+    EXPECT_FALSE(blue(119, y) || blue(210, y));
+  }
 }
 
 TEST(ArtCache, TexturesOfAFinishedSceneGoAtTheNextLoadExceptWhatItUses) {

@@ -324,15 +324,6 @@ void Painter::DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRe
   const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
   if (!(std::fabs(du) > 0) || !(std::fabs(dv) > 0)) return;
   if (OffScreen(c, screen_)) return;
-  if (level.whole()) {
-    const ArtPiece p = art_.Piece(level, 0, 0);
-    if (!p.texture) return;
-    const float pu = p.uv.u1 - p.uv.u0, pv = p.uv.v1 - p.uv.v0;
-    DrawQuad(
-        renderer_, p.texture, c, color,
-        {p.uv.u0 + uv.u0 * pu, p.uv.v0 + uv.v0 * pv, p.uv.u0 + uv.u1 * pu, p.uv.v0 + uv.v1 * pv});
-    return;
-  }
   // The quad is the picture's part `uv` through an affine map: a point (u, v) of the picture
   // lies at c0 + (u - u0) / du * (c1 - c0) + (v - v0) / dv * (c3 - c0) on screen.
   const Vec2 ex{(c[1].x - c[0].x) / du, (c[1].y - c[0].y) / du};
@@ -356,12 +347,24 @@ void Painter::DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRe
         continue;
       const ArtPiece p = art_.Piece(level, col, row);
       if (!p.texture) continue;
-      // The part of the tile, in the texture that shows it.
-      const float ku = (p.uv.u1 - p.uv.u0) / (t.u1 - t.u0);
-      const float kv = (p.uv.v1 - p.uv.v0) / (t.v1 - t.v0);
-      DrawQuad(renderer_, p.texture, q, color,
-               {p.uv.u0 + (u0 - t.u0) * ku, p.uv.v0 + (v0 - t.v0) * kv, p.uv.u0 + (u1 - t.u0) * ku,
-                p.uv.v0 + (v1 - t.v0) * kv});
+      // The share of the tile its texture shows (s), and what of it the quad draws (a, b).
+      const float su0 = t.u0 + p.shown.u0 * (t.u1 - t.u0), su1 = t.u0 + p.shown.u1 * (t.u1 - t.u0);
+      const float sv0 = t.v0 + p.shown.v0 * (t.v1 - t.v0), sv1 = t.v0 + p.shown.v1 * (t.v1 - t.v0);
+      const float a0 = std::max(u0, su0), a1 = std::min(u1, su1);
+      const float b0 = std::max(v0, sv0), b1 = std::min(v1, sv1);
+      if (a0 >= a1 || b0 >= b1) continue;
+      // Held within the piece's own part of the texture: rounding must not carry a point past
+      // the texture's edge (SDL draws nothing for a point outside 0..1).
+      auto tu = [&](float u) {
+        return std::clamp(p.uv.u0 + (u - su0) / (su1 - su0) * (p.uv.u1 - p.uv.u0), p.uv.u0,
+                          p.uv.u1);
+      };
+      auto tv = [&](float v) {
+        return std::clamp(p.uv.v0 + (v - sv0) / (sv1 - sv0) * (p.uv.v1 - p.uv.v0), p.uv.v0,
+                          p.uv.v1);
+      };
+      const Vec2 shown[4] = {at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1)};
+      DrawQuad(renderer_, p.texture, shown, color, {tu(a0), tv(b0), tu(a1), tv(b1)});
     }
   }
 }
@@ -399,8 +402,11 @@ void Painter::DrawParticles(GameObject& o, const ScreenMap& map, World& world) {
     auto at = [&](float x, float y) {
       return Vec2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
     };
-    const Vec2 c[4] = {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
-    DrawQuad(renderer_, p.texture, c, color);
+    // The part of the picture its texture shows (without its clear margins).
+    const float x0 = -hw + 2 * hw * p.shown.u0, x1 = -hw + 2 * hw * p.shown.u1;
+    const float y0 = -hh + 2 * hh * p.shown.v0, y1 = -hh + 2 * hh * p.shown.v1;
+    const Vec2 c[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+    DrawQuad(renderer_, p.texture, c, color, p.uv);
   }
 }
 
@@ -428,15 +434,6 @@ void Painter::DrawWorldText(GameObject& o, const ScreenMap& map) {
 }
 
 // ---- Screen space ----
-
-void Painter::DrawPicture(const Picture& p, float x, float y, float w, float h, Color tint,
-                          float fill) {
-  if (!p || w <= 0 || h <= 0) return;
-  fill = std::clamp(fill, 0.0f, 1.0f);
-  if (fill <= 0) return;
-  const Vec2 c[4] = {{x, y}, {x + w * fill, y}, {x + w * fill, y + h}, {x, y + h}};
-  DrawQuad(renderer_, p.texture, c, tint, {0, 0, fill, 1});
-}
 
 void Painter::DrawPanel(float x, float y, float w, float h, float radius, Color body, float alpha) {
   const float line = std::max(2.0f, std::min(w, h) * 0.08f);

@@ -38,9 +38,6 @@ class Painter {
   void DrawText(const std::string& text, float x, float y, float height, Color color);
   // The width in pixels that DrawText would give the text at that height.
   float TextWidth(const std::string& text, float height);
-  // A picture stretched over a screen rectangle, tinted; `fill` < 1 shows only its left part.
-  void DrawPicture(const Picture& p, float x, float y, float w, float h, Color tint,
-                   float fill = 1);
   // The part `uv` of a level of a file's picture over the screen quad `c` (the corners of
   // that part, in DrawQuad's order), tile by tile; what falls outside the screen is neither
   // drawn nor rasterised.

@@ -76,17 +76,34 @@ Picture ToPicture(SDL_Renderer* r, SDL_Surface* s) {
   return p;
 }
 
-// Whether every pixel of a 32-bit surface is fully transparent.
-bool AllClear(SDL_Surface* s) {
-  if (s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+// The box [x0, x1) x [y0, y1) of a 32-bit surface's pixels that are not fully transparent
+// (all of it for a surface without alpha); false when every pixel is.
+bool PaintedBox(SDL_Surface* s, int& x0, int& y0, int& x1, int& y1) {
+  x0 = 0, y0 = 0, x1 = s->w, y1 = s->h;
+  if (s->format->BytesPerPixel != 4 || !s->format->Amask) return true;
   const Uint32 mask = s->format->Amask;
+  x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if (row[x] & mask) return false;
+    int first = 0;
+    while (first < s->w && !(row[first] & mask)) ++first;
+    if (first == s->w) continue;
+    int last = s->w;
+    while (!(row[last - 1] & mask)) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
   }
-  return true;
+  return x1 > x0;
+}
+
+// The part [x, x + w) x [y, y + h) of a 32-bit surface, sharing its pixels.
+SDL_Surface* PartOf(SDL_Surface* s, int x, int y, int w, int h) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(
+      static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel, w, h,
+      s->format->BitsPerPixel, s->pitch, s->format->format);
 }
 
 // The longest run of rows of a part of a 32-bit surface that are fully opaque across the
@@ -364,6 +381,31 @@ bool ArtCache::Fits(long cost) const {
   return spent_ == 0 || spent_ + cost <= kFrameBudget;
 }
 
+namespace {
+
+// The part `r` of a picture (fractions of it) from a stand-in's texture, which shows the
+// share `st.shown` of the picture at `st.uv`.
+ArtPiece StandInPiece(const ArtCache::Tile& st, UvRect r) {
+  const UvRect& s = st.shown;
+  const float u0 = std::max(r.u0, s.u0), u1 = std::min(r.u1, s.u1);
+  const float v0 = std::max(r.v0, s.v0), v1 = std::min(r.v1, s.v1);
+  if (u0 >= u1 || v0 >= v1) return {};
+  auto tu = [&](float u) {
+    return std::clamp(st.uv.u0 + (u - s.u0) / (s.u1 - s.u0) * (st.uv.u1 - st.uv.u0), st.uv.u0,
+                      st.uv.u1);
+  };
+  auto tv = [&](float v) {
+    return std::clamp(st.uv.v0 + (v - s.v0) / (s.v1 - s.v0) * (st.uv.v1 - st.uv.v0), st.uv.v0,
+                      st.uv.v1);
+  };
+  const float rw = r.u1 - r.u0, rh = r.v1 - r.v0;
+  return {st.texture,
+          {tu(u0), tv(v0), tu(u1), tv(v1)},
+          {(u0 - r.u0) / rw, (v0 - r.v0) / rh, (u1 - r.u0) / rw, (v1 - r.v0) / rh}};
+}
+
+}  // namespace
+
 ArtPiece ArtCache::Piece(Level& level, int col, int row) {
   const int index = row * level.cols + col;
   Tile& t = level.tiles[static_cast<std::size_t>(index)];
@@ -383,12 +425,11 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
           Bucket(std::min<float>(kStandInMax, static_cast<float>(level.bucket) / (frame_ ? 4 : 8)));
       Level* stand = StandIn(level.file, coarse, &level);
       if (!stand) return {};
-      const Tile& st = stand->tiles[0];
-      return {st.texture, level.TileUv(col, row)};
+      return StandInPiece(stand->tiles[0], level.TileUv(col, row));
     }
   }
   if (t.state != Tile::Made) return {};
-  return {t.texture, t.uv};
+  return {t.texture, t.uv, t.shown};
 }
 
 Picture ArtCache::Whole(int file, float pixels) {
@@ -402,7 +443,7 @@ Picture ArtCache::Whole(int file, float pixels) {
   }
   const ArtPiece p = Piece(*level, 0, 0);
   if (!p.texture) return {};
-  return {p.texture, level->w, level->h};
+  return {p.texture, level->w, level->h, p.uv, p.shown};
 }
 
 ArtCache::Level* ArtCache::StandIn(int file, int bucket, const Level* except) {
@@ -488,21 +529,38 @@ bool ArtCache::MakeTile(Level& level, int index, bool counted) {
     if (!s) return false;
   }
   if (counted) spent_ += static_cast<long>(x1 - x0) * (y1 - y0);
-  if (!level.whole() && AllClear(s)) {
+  // The texture holds only the part of the picture or tile that shows: its painted pixels and
+  // the clear pixel around them that smoothing blends their edge with. A pixel more on each
+  // side (from a tile's neighbours at its edges) keeps that smoothing as it was across the
+  // whole picture. Props have clear corners, and machines are mostly clear tiles around thin
+  // legs and beams.
+  int px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+  const bool painted = PaintedBox(s, px0, py0, px1, py1);
+  // In the picture's pixels: the part shown (d) and the texture's part (k).
+  const int dx0 = std::max(x0, gx0 + px0 - 1), dy0 = std::max(y0, gy0 + py0 - 1);
+  const int dx1 = std::min(x1, gx0 + px1 + 1), dy1 = std::min(y1, gy0 + py1 + 1);
+  if (!painted || dx0 >= dx1 || dy0 >= dy1) {
     SDL_FreeSurface(s);
     t.state = Tile::Empty;
     return true;
   }
+  const int kx0 = std::max(gx0, dx0 - 1), ky0 = std::max(gy0, dy0 - 1);
+  const int kx1 = std::min(gx0 + s->w, dx1 + 1), ky1 = std::min(gy0 + s->h, dy1 + 1);
   if (!level.whole()) {
     int first = 0, last = 0;
     OpaqueRows(s, x0 - gx0, y0 - gy0, x1 - x0, y1 - y0, first, last);
     t.opaqueV0 = static_cast<float>(first) / static_cast<float>(y1 - y0);
     t.opaqueV1 = static_cast<float>(last) / static_cast<float>(y1 - y0);
   }
-  t.texture = ToTexture(renderer_, s);
-  const float sw = static_cast<float>(s->w), sh = static_cast<float>(s->h);
-  t.uv = {(x0 - gx0) / sw, (y0 - gy0) / sh, (x1 - gx0) / sw, (y1 - gy0) / sh};
-  t.bytes = 4L * s->w * s->h;
+  if (SDL_Surface* part = PartOf(s, kx0 - gx0, ky0 - gy0, kx1 - kx0, ky1 - ky0)) {
+    t.texture = ToTexture(renderer_, part);
+    SDL_FreeSurface(part);
+  }
+  const float kw = static_cast<float>(kx1 - kx0), kh = static_cast<float>(ky1 - ky0);
+  t.uv = {(dx0 - kx0) / kw, (dy0 - ky0) / kh, (dx1 - kx0) / kw, (dy1 - ky0) / kh};
+  const float tw = static_cast<float>(x1 - x0), th = static_cast<float>(y1 - y0);
+  t.shown = {(dx0 - x0) / tw, (dy0 - y0) / th, (dx1 - x0) / tw, (dy1 - y0) / th};
+  t.bytes = 4L * (kx1 - kx0) * (ky1 - ky0);
   SDL_FreeSurface(s);
   if (!t.texture) {
     Fault("Art file " + f.path + " cannot be drawn: " + SDL_GetError());

@@ -8,6 +8,8 @@
 // - Large pictures (longer side over kTileAbove pixels) are cut into kTile-pixel tiles, and a
 //   tile is rasterised only when it comes into view; a tile with nothing on it keeps no
 //   texture. A background much wider than the screen holds only the part in view.
+// - A picture's or tile's texture leaves out its clear margins: it holds the painted box and
+//   the pixels around it that smoothing reads.
 // - Rasterising has a share of each frame (kFrameBudget pixels): what does not fit is drawn
 //   from a coarser picture of the same file for a frame or two. The first frame has a
 //   sixteenth of the share, so that it is on screen at once.
@@ -39,15 +41,19 @@ class World;
 struct Picture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
+  UvRect uv;     // where the part of the picture the texture shows lies in it
+  UvRect shown;  // that part, as fractions of the picture (its clear margins left out)
   explicit operator bool() const { return texture != nullptr; }
   float aspect() const { return h > 0 ? static_cast<float>(w) / h : 1.0f; }
 };
 
-// A part of a picture ready to draw: the texture that holds it and where in that texture the
-// part lies. No texture: nothing to draw there (a tile that is all transparent).
+// A part of a picture ready to draw: the texture that holds it, which share of the part it
+// shows (a texture leaves out the part's clear margins) and where in the texture that share
+// lies. No texture: nothing to draw there (a tile that is all transparent).
 struct ArtPiece {
   SDL_Texture* texture = nullptr;
   UvRect uv;
+  UvRect shown;  // as fractions of the part's width and height
 };
 
 class ArtCache {
@@ -74,7 +80,8 @@ class ArtCache {
   struct Tile {
     enum State : unsigned char { Unmade, Made, Empty, Failed };
     SDL_Texture* texture = nullptr;
-    UvRect uv;                   // where the tile's own pixels lie in its texture
+    UvRect uv;                   // where the part of the tile it shows lies in its texture
+    UvRect shown;                // the part of the tile its texture shows, as fractions of the tile
     unsigned long lastUsed = 0;  // the frame that drew it last
     long bytes = 0;
     State state = Unmade;
