@@ -179,7 +179,7 @@ TEST(ArtCache, TheKeptTexturesStayWithinTheBudget) {
   EXPECT_LE(c.art->bytes(), budget);
 }
 
-TEST(ArtCache, APictureATweenGrowsKeepsOnlyItsLastTwoSizesAndAPulseMakesNoneAgain) {
+TEST(ArtCache, APictureATweenGrowsKeepsOnlyTheSizeItSettlesAtAndAPulseMakesNoneAgain) {
   Canvas c;
   c.Start(SpriteObject("p", "flat", "red", 0, 1));
   GameObject& p = c.t.Get("p");
@@ -191,6 +191,10 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyItsLastTwoSizesAndAPulseMakesNoneAgai
   }
   const int file = c.art->Resolve("flat", "red");
   EXPECT_LE(c.art->TexturesOf(file), 2) << "sizes the tween has left behind are kept";
+  // A pop-in overshoots and settles: within a quarter second only the settled size is left.
+  p.localScale = {3.4f, 3.4f, 1};
+  c.Frames(20);
+  EXPECT_EQ(c.art->TexturesOf(file), 1) << "the overshoot's size outlived the pop";
   // A pulse across two sizes keeps both: nothing is rasterised again while it beats.
   c.Frames(2);
   const long made = c.art->rasterised();

@@ -22,6 +22,11 @@ namespace {
 // camera pan left behind or a shrunk-away sprite goes soon; an animation's frames, drawn in
 // turn several times a second, stay.
 constexpr unsigned long kUnusedFrames = 60;
+// Frames between looks for textures unused that long.
+constexpr unsigned long kSweepFrames = 5;
+// Frames after which a size of a picture the frame did not draw goes while another size of it
+// is drawn (a quarter second: a pulse between two sizes visits both more often).
+constexpr unsigned long kOldSizeFrames = 15;
 // Stand-ins are made at most this big: quick to make, and small beside what they stand for.
 constexpr int kStandInMax = 512;
 
@@ -588,11 +593,15 @@ void ArtCache::FreeLevelsOf(File& f) {
 }
 
 void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
-  // Drawn last first; the sizes past the kept ones go, unless the frame drew them.
+  // Drawn last first. Past the kept sizes, what the frame did not draw goes; while the frame
+  // drew a size of the file, so does a kept one it has not drawn for kOldSizeFrames: what a
+  // pop-in or a bounce left behind, which may be a large picture.
   std::stable_sort(f.levels.begin(), f.levels.end(),
                    [](const auto& a, const auto& b) { return a->lastUsed > b->lastUsed; });
-  for (std::size_t i = f.levels.size(); i-- > kSizesKept;) {
-    if (f.levels[i]->lastUsed == drawn) continue;
+  const bool drawnNow = f.levels[0]->lastUsed == drawn;
+  for (std::size_t i = f.levels.size(); i-- > 1;) {
+    const unsigned long age = drawn - f.levels[i]->lastUsed;
+    if (age == 0 || (i < kSizesKept && !(drawnNow && age > kOldSizeFrames))) continue;
     for (Tile& t : f.levels[i]->tiles) FreeTile(t);
     f.levels.erase(f.levels.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -640,8 +649,8 @@ void ArtCache::EndFrame() {
   lastFrameWhole_ = !stoodIn_;
   stoodIn_ = false;
   for (File& f : files_)
-    if (f.levels.size() > kSizesKept) DropOldSizes(f, drawn);
-  const bool sweep = frame_ % 30 == 0;
+    if (f.levels.size() > 1) DropOldSizes(f, drawn);
+  const bool sweep = frame_ % kSweepFrames == 0;
   if (!sweep && bytes_ <= budget_) return;
   // Textures not drawn for a while go; levels with nothing left go too.
   std::vector<std::pair<unsigned long, Tile*>> byAge;

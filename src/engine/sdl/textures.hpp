@@ -193,8 +193,9 @@ class ArtCache {
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
   void FreeTile(Tile& t);
-  // Of a file drawn at more than kSizesKept sizes (a sprite a tween grows or shrinks), the
-  // sizes drawn longest ago go, except what the frame `drawn` drew.
+  // Of a file drawn at several sizes (a sprite a tween grows or shrinks), the sizes past
+  // kSizesKept drawn longest ago go, and a kept one not drawn for a while once another is
+  // drawn; never what the frame `drawn` drew.
   void DropOldSizes(File& f, unsigned long drawn);
   void FreeLevelsOf(File& f);
   void Fault(const std::string& text);
