@@ -183,7 +183,9 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyTheSizeItSettlesAtAndAPulseMakesNoneA
   Canvas c;
   c.Start(SpriteObject("p", "flat", "red", 0, 1));
   GameObject& p = c.t.Get("p");
-  // Grown from a quarter to four times its size: a dozen sizes, each rasterised as it comes.
+  // Grown from a quarter to four times its size in 0.8 s: sixteen sizes, of which only about
+  // every other one is rasterised (the one before is drawn while the tween passes through).
+  const long before = c.art->rasterised();
   for (int i = 0; i <= 48; ++i) {
     const float s = 0.25f * std::exp2(i / 12.0f);
     p.localScale = {s, s, 1};
@@ -191,10 +193,15 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyTheSizeItSettlesAtAndAPulseMakesNoneA
   }
   const int file = c.art->Resolve("flat", "red");
   EXPECT_LE(c.art->TexturesOf(file), 2) << "sizes the tween has left behind are kept";
-  // A pop-in overshoots and settles: within a quarter second only the settled size is left.
+  EXPECT_LE(c.art->rasterised() - before, 10) << "each size the tween passed was rasterised";
+  // A pop-in overshoots and settles: within half a second only the settled size is left, and
+  // it is made at its own size.
   p.localScale = {3.4f, 3.4f, 1};
-  c.Frames(20);
+  c.Frames(30);
   EXPECT_EQ(c.art->TexturesOf(file), 1) << "the overshoot's size outlived the pop";
+  ArtCache::Level* settled = c.art->Get(file, 3.4f * 30);
+  ASSERT_NE(settled, nullptr);
+  EXPECT_EQ(settled->tiles[0].state, ArtCache::Tile::Made);
   // A pulse across two sizes keeps both: nothing is rasterised again while it beats.
   c.Frames(2);
   const long made = c.art->rasterised();

@@ -27,6 +27,11 @@ constexpr unsigned long kSweepFrames = 5;
 // Frames after which a size of a picture the frame did not draw goes while another size of it
 // is drawn (a quarter second: a pulse between two sizes visits both more often).
 constexpr unsigned long kOldSizeFrames = 15;
+// Frames a new size of a picture that has a size near it is asked for before it is made: a
+// tween passes through a size in a frame or two, and the near size is drawn meanwhile.
+constexpr unsigned long kSettleFrames = 6;
+// How far (as a ratio of the longer side) a size drawn in place of another may be.
+constexpr float kNearSize = 1.19f;
 // Stand-ins are made at most this big: quick to make, and small beside what they stand for.
 constexpr int kStandInMax = 512;
 
@@ -337,6 +342,7 @@ ArtCache::Level* ArtCache::NewLevel(int file, int bucket) {
   level->file = file;
   level->bucket = bucket;
   level->lastUsed = frame_;
+  level->firstUsed = frame_;
   if (f.svg && f.root.ok) {
     // The size SDL_image gives the picture (worked out as it does, in float): the longer
     // side is the bucket.
@@ -416,6 +422,15 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
   Tile& t = level.tiles[static_cast<std::size_t>(index)];
   t.lastUsed = frame_;
   level.lastUsed = frame_;
+  if (t.state == Tile::Unmade && level.whole() && frame_ - level.firstUsed < kSettleFrames) {
+    if (Level* near = NearSize(level)) {
+      stoodIn_ = true;
+      near->lastUsed = frame_;
+      Tile& nt = near->tiles[0];
+      nt.lastUsed = frame_;
+      return {nt.texture, nt.uv, nt.shown};
+    }
+  }
   if (t.state == Tile::Unmade) {
     const int x0 = col * kTile, y0 = row * kTile;
     const long cost = level.whole() ? static_cast<long>(level.w) * level.h
@@ -449,6 +464,22 @@ Picture ArtCache::Whole(int file, float pixels) {
   const ArtPiece p = Piece(*level, 0, 0);
   if (!p.texture) return {};
   return {p.texture, level->w, level->h, p.uv, p.shown};
+}
+
+ArtCache::Level* ArtCache::NearSize(const Level& level) {
+  if (!tiles_ || !files_[level.file].svg) return nullptr;  // offscreen pictures are exact
+  Level* best = nullptr;
+  float bestRatio = kNearSize;
+  for (auto& l : files_[level.file].levels) {
+    if (l.get() == &level || !l->whole() || l->tiles[0].state != Tile::Made) continue;
+    const float a = static_cast<float>(l->bucket), b = static_cast<float>(level.bucket);
+    const float ratio = std::max(a, b) / std::max(1.0f, std::min(a, b));
+    if (ratio <= bestRatio) {
+      bestRatio = ratio;
+      best = l.get();
+    }
+  }
+  return best;
 }
 
 ArtCache::Level* ArtCache::StandIn(int file, int bucket, const Level* except) {

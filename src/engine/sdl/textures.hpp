@@ -98,6 +98,7 @@ class ArtCache {
     int cols = 1, rows = 1;
     std::vector<Tile> tiles;  // row by row
     unsigned long lastUsed = 0;
+    unsigned long firstUsed = 0;  // the frame that asked for it first
     float aspect() const { return h > 0 ? static_cast<float>(w) / h : 1.0f; }
     bool whole() const { return tiles.size() == 1; }
     // The tile's part of the whole picture, in the picture's texture coordinates.
@@ -190,6 +191,9 @@ class ArtCache {
   bool MakeTile(Level& level, int index, bool counted);
   // A made whole picture of the file near `bucket` (not `except`), or one made now.
   Level* StandIn(int file, int bucket, const Level* except);
+  // A made whole picture of the file within a size step of `level` that can be drawn for it
+  // while a tween keeps changing its size, or null.
+  Level* NearSize(const Level& level);
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
   void FreeTile(Tile& t);
