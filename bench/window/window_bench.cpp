@@ -320,8 +320,8 @@ int Memory(int cycles) {
     const double growth = (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0;
     const double rssGrowth = (rssAtCycleEnd[1] - rssAtCycleEnd[0]) / 1024.0;
     std::printf(
-        "growth from cycle 1 to cycle 2: peak %+.1f MB, RSS at the cycle's end %+.1f MB  "
-        "goal <= 0  %s\n",
+        "growth from cycle 1 to cycle 2: peak %+.2f MB, RSS at the cycle's end %+.2f MB  "
+        "goal: none (each at most +0.5 MB, what the peak moves from run to run)  %s\n",
         growth, rssGrowth, growth <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
   }
   return 0;
