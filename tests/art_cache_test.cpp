@@ -59,11 +59,12 @@ struct Canvas {
     t.world.ReplaceScene(data, 0);
     art->KeepOnlyWhatTheSceneUses(t.world);
   }
-  void Frames(int n) {
+  // Draws `n` frames of `dt` seconds each.
+  void Frames(int n, float dt = 1.0f / 60) {
     for (int i = 0; i < n; ++i) {
-      t.world.Frame(1.0f / 60, 1.0f / 60);
+      t.world.Frame(dt, dt);
       painter->DrawWorld(t.world);
-      art->EndFrame();
+      art->EndFrame(t.world.clock().realTime);
     }
   }
   int Textures(const char* collection, const char* sprite) {
@@ -214,22 +215,30 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyTheSizeItSettlesAtAndAPulseMakesNoneA
 }
 
 TEST(ArtCache, WhatIsNoLongerDrawnGoesWithinTwoSecondsAndAnAnimationsFramesStay) {
-  Canvas c;
-  c.Start(SpriteObject("p", "flat", "red", 0, 2) + ", " +
-          SpriteObject("q", "flat", "halves", 2, 2));
-  c.Frames(2);
-  const long made = c.art->rasterised();
-  // q flips between two pictures four times a second: both stay made.
-  for (int i = 0; i < 12; ++i) {
-    c.t.Get("q").sprite->sprite = i % 2 ? "halves" : "blue";
-    c.Frames(15);
+  // The same seconds at 60 and at 120 frames a second: ages are counted in time.
+  for (const int hz : {60, 120}) {
+    SCOPED_TRACE(hz);
+    const float dt = 1.0f / static_cast<float>(hz);
+    Canvas c;
+    c.Start(SpriteObject("p", "flat", "red", 0, 2) + ", " +
+            SpriteObject("q", "flat", "halves", 2, 2));
+    c.Frames(2, dt);
+    const long made = c.art->rasterised();
+    // q flips between two pictures every 0.6 s (a slow two-frame clip): both stay made.
+    for (int i = 0; i < 12; ++i) {
+      c.t.Get("q").sprite->sprite = i % 2 ? "halves" : "blue";
+      c.Frames(hz * 3 / 5, dt);
+    }
+    EXPECT_LE(c.art->rasterised(), made + 1);
+    // p leaves the view (a camera pan): its texture goes after a second, though the budget
+    // has room for it.
+    c.t.Get("p").localPosition = {100, 0, 0};
+    c.Frames(hz * 4 / 5, dt);
+    EXPECT_GT(c.Textures("flat", "red"), 0) << "gone before a second";
+    c.Frames(hz * 2 / 5, dt);
+    EXPECT_EQ(c.Textures("flat", "red"), 0);
+    EXPECT_GT(c.Textures("flat", "halves"), 0);
   }
-  EXPECT_LE(c.art->rasterised(), made + 1);
-  // p leaves the view (a camera pan): its texture goes, though the budget has room for it.
-  c.t.Get("p").localPosition = {100, 0, 0};
-  c.Frames(120);
-  EXPECT_EQ(c.Textures("flat", "red"), 0);
-  EXPECT_GT(c.Textures("flat", "halves"), 0);
 }
 
 TEST(ArtCache, PicturesAreRasterisedNearTheSizeTheyAreDrawnAt) {

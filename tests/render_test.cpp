@@ -401,17 +401,18 @@ TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   {
     ArtCache art(renderer, kFixture);
+    double now = 0;  // 60 frames a second
     // The first frame: small pictures are made at once, and a screen-filling one stands in
     // coarse, so the frame is quick.
     EXPECT_GE(DrawnWidth(art, "blue", 100), 100);
     EXPECT_LT(DrawnWidth(art, "red", 2000), 600);
-    art.EndFrame();
+    art.EndFrame(now += 1.0 / 60);
     EXPECT_FALSE(art.lastFrameWhole());
     // The next frames make it in full, and a second large one waits for frames after.
     int frames = 0;
     while (DrawnWidth(art, "red", 2000) < 2000 && frames < 12) {
       EXPECT_LT(DrawnWidth(art, "blue", 1800), 1800);
-      art.EndFrame();
+      art.EndFrame(now += 1.0 / 60);
       ++frames;
     }
     EXPECT_GE(DrawnWidth(art, "red", 2000), 2000);
@@ -419,12 +420,12 @@ TEST(Render, LargePicturesWaitForAFrameWithTimeForThem) {
     // Both are drawn every frame, as a scene would draw them.
     while ((DrawnWidth(art, "red", 2000) < 2000) + (DrawnWidth(art, "blue", 1800) < 1800) &&
            frames < 24) {
-      art.EndFrame();
+      art.EndFrame(now += 1.0 / 60);
       ++frames;
     }
     EXPECT_GE(DrawnWidth(art, "red", 2000), 2000);
     EXPECT_GE(DrawnWidth(art, "blue", 1800), 1800);
-    art.EndFrame();
+    art.EndFrame(now += 1.0 / 60);
     EXPECT_TRUE(art.lastFrameWhole());
   }
   SDL_DestroyRenderer(renderer);

@@ -267,7 +267,7 @@ class SdlDisplay final : public Display {
     SdlCanvas canvas(renderer_, *painter_, *art_, world.screenSize);
     for (Overlay* o : std::vector<Overlay*>(overlays_)) o->Draw(canvas);
     const long kept = art_->bytes();
-    art_->EndFrame();
+    art_->EndFrame(world.clock().realTime);
     text_->EndFrame();
     freedSinceTrim_ += std::max(0L, kept - art_->bytes());
     if (freedSinceTrim_ >= kTrimAfterBytes) {

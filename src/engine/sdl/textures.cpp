@@ -18,18 +18,19 @@ namespace spud {
 
 namespace {
 
-// Frames a texture may stay unused before it is freed (about a second at 60 fps): what a
-// camera pan left behind or a shrunk-away sprite goes soon; an animation's frames, drawn in
-// turn several times a second, stay.
-constexpr unsigned long kUnusedFrames = 60;
+// Seconds a texture may stay unused before it is freed: what a camera pan left behind or a
+// shrunk-away sprite goes soon; an animation's frames, drawn in turn several times a second
+// (stage 4's caption nudges between two pictures every 0.4 s), stay. Ages are in seconds, not
+// frames, so that a 120 Hz screen keeps what a 60 Hz one keeps.
+constexpr double kUnusedSeconds = 1.0;
 // Frames between looks for textures unused that long.
 constexpr unsigned long kSweepFrames = 5;
-// Frames after which a size of a picture the frame did not draw goes while another size of it
-// is drawn (a quarter second: a pulse between two sizes visits both more often).
-constexpr unsigned long kOldSizeFrames = 15;
-// Frames a new size of a picture that has a size near it is asked for before it is made: a
+// Seconds after which a size of a picture the frame did not draw goes while another size of it
+// is drawn (a pulse between two sizes visits both more often).
+constexpr double kOldSizeSeconds = 0.25;
+// Seconds a new size of a picture that has a size near it is asked for before it is made: a
 // tween passes through a size in a frame or two, and the near size is drawn meanwhile.
-constexpr unsigned long kSettleFrames = 6;
+constexpr double kSettleSeconds = 0.1;
 // How far (as a ratio of the longer side) a size drawn in place of another may be.
 constexpr float kNearSize = 1.19f;
 // Stand-ins are made at most this big: quick to make, and small beside what they stand for.
@@ -422,7 +423,7 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
   Tile& t = level.tiles[static_cast<std::size_t>(index)];
   t.lastUsed = frame_;
   level.lastUsed = frame_;
-  if (t.state == Tile::Unmade && level.whole() && frame_ - level.firstUsed < kSettleFrames) {
+  if (t.state == Tile::Unmade && level.whole() && SecondsSince(level.firstUsed) < kSettleSeconds) {
     if (Level* near = NearSize(level)) {
       stoodIn_ = true;
       near->lastUsed = frame_;
@@ -631,8 +632,9 @@ void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
                    [](const auto& a, const auto& b) { return a->lastUsed > b->lastUsed; });
   const bool drawnNow = f.levels[0]->lastUsed == drawn;
   for (std::size_t i = f.levels.size(); i-- > 1;) {
-    const unsigned long age = drawn - f.levels[i]->lastUsed;
-    if (age == 0 || (i < kSizesKept && !(drawnNow && age > kOldSizeFrames))) continue;
+    const unsigned long used = f.levels[i]->lastUsed;
+    if (used == drawn || (i < kSizesKept && !(drawnNow && SecondsSince(used) > kOldSizeSeconds)))
+      continue;
     for (Tile& t : f.levels[i]->tiles) FreeTile(t);
     f.levels.erase(f.levels.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -673,8 +675,16 @@ void ArtCache::KeepOnlyWhatTheSceneUses(const World& world) {
     if (i >= used.size() || !used[i]) FreeLevelsOf(files_[i]);
 }
 
-void ArtCache::EndFrame() {
+double ArtCache::SecondsSince(unsigned long frame) const {
+  const unsigned long last = frame_ - 1;  // the frame that ended last
+  if (frame_ == 0 || frame > last) return 0;
+  if (last - frame >= kFrameTimes) return 1e9;
+  return frameTimes_[last % kFrameTimes] - frameTimes_[frame % kFrameTimes];
+}
+
+void ArtCache::EndFrame(double seconds) {
   const unsigned long drawn = frame_;
+  frameTimes_[drawn % kFrameTimes] = seconds;
   ++frame_;
   spent_ = 0;
   lastFrameWhole_ = !stoodIn_;
@@ -691,14 +701,14 @@ void ArtCache::EndFrame() {
       bool any = false;
       for (Tile& t : l.tiles) {
         if (t.state == Tile::Unmade) continue;
-        if (sweep && drawn - t.lastUsed > kUnusedFrames) {
+        if (sweep && SecondsSince(t.lastUsed) > kUnusedSeconds) {
           FreeTile(t);
           continue;
         }
         any = true;
         if (t.state == Tile::Made && t.lastUsed != drawn) byAge.emplace_back(t.lastUsed, &t);
       }
-      if (!any && drawn - l.lastUsed > kUnusedFrames)
+      if (!any && SecondsSince(l.lastUsed) > kUnusedSeconds)
         it = f.levels.erase(it);
       else
         ++it;

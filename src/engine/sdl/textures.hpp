@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -140,9 +141,10 @@ class ArtCache {
 
   // A scene has been created: the textures of files that none of its objects names go.
   void KeepOnlyWhatTheSceneUses(const World& world);
-  // Ends a frame: textures unused for a few seconds are freed, and while the kept textures
-  // are over the budget, the least recently drawn go.
-  void EndFrame();
+  // Ends the frame drawn at `seconds` (real time, any origin, never going back): textures
+  // unused for a second are freed, and while the kept textures are over the budget, the least
+  // recently drawn go.
+  void EndFrame(double seconds);
   // Whether the frame that ended last drew every picture at its full size.
   bool lastFrameWhole() const { return lastFrameWhole_; }
 
@@ -197,6 +199,9 @@ class ArtCache {
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
   void FreeTile(Tile& t);
+  // Seconds from the end of `frame` to the end of the frame that ended last (very many for a
+  // frame too long ago to remember).
+  double SecondsSince(unsigned long frame) const;
   // Of a file drawn at several sizes (a sprite a tween grows or shrinks), the sizes past
   // kSizesKept drawn longest ago go, and a kept one not drawn for a while once another is
   // drawn; never what the frame `drawn` drew.
@@ -211,6 +216,9 @@ class ArtCache {
   std::uint32_t id_;
   Log* log_ = nullptr;
   unsigned long frame_ = 0;
+  // When the last kFrameTimes frames were drawn, by frame number modulo kFrameTimes.
+  static constexpr unsigned long kFrameTimes = 1024;
+  std::array<double, kFrameTimes> frameTimes_{};
   long spent_ = 0;        // pixels rasterised in this frame
   bool stoodIn_ = false;  // a coarser picture stood in for one in this frame
   bool lastFrameWhole_ = true;
