@@ -353,18 +353,9 @@ void Painter::DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRe
       const float a0 = std::max(u0, su0), a1 = std::min(u1, su1);
       const float b0 = std::max(v0, sv0), b1 = std::min(v1, sv1);
       if (a0 >= a1 || b0 >= b1) continue;
-      // Held within the piece's own part of the texture: rounding must not carry a point past
-      // the texture's edge (SDL draws nothing for a point outside 0..1).
-      auto tu = [&](float u) {
-        return std::clamp(p.uv.u0 + (u - su0) / (su1 - su0) * (p.uv.u1 - p.uv.u0), p.uv.u0,
-                          p.uv.u1);
-      };
-      auto tv = [&](float v) {
-        return std::clamp(p.uv.v0 + (v - sv0) / (sv1 - sv0) * (p.uv.v1 - p.uv.v0), p.uv.v0,
-                          p.uv.v1);
-      };
       const Vec2 shown[4] = {at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1)};
-      DrawQuad(renderer_, p.texture, shown, color, {tu(a0), tv(b0), tu(a1), tv(b1)});
+      DrawQuad(renderer_, p.texture, shown, color,
+               TexturePart({su0, sv0, su1, sv1}, p.uv, {a0, b0, a1, b1}));
     }
   }
 }

@@ -393,6 +393,18 @@ bool ArtCache::Fits(long cost) const {
   return spent_ == 0 || spent_ + cost <= kFrameBudget;
 }
 
+UvRect TexturePart(const UvRect& shown, const UvRect& uv, const UvRect& part) {
+  auto tu = [&](float u) {
+    return std::clamp(uv.u0 + (u - shown.u0) / (shown.u1 - shown.u0) * (uv.u1 - uv.u0), uv.u0,
+                      uv.u1);
+  };
+  auto tv = [&](float v) {
+    return std::clamp(uv.v0 + (v - shown.v0) / (shown.v1 - shown.v0) * (uv.v1 - uv.v0), uv.v0,
+                      uv.v1);
+  };
+  return {tu(part.u0), tv(part.v0), tu(part.u1), tv(part.v1)};
+}
+
 namespace {
 
 // The part `r` of a picture (fractions of it) from a stand-in's texture, which shows the
@@ -402,17 +414,9 @@ ArtPiece StandInPiece(const ArtCache::Tile& st, UvRect r) {
   const float u0 = std::max(r.u0, s.u0), u1 = std::min(r.u1, s.u1);
   const float v0 = std::max(r.v0, s.v0), v1 = std::min(r.v1, s.v1);
   if (u0 >= u1 || v0 >= v1) return {};
-  auto tu = [&](float u) {
-    return std::clamp(st.uv.u0 + (u - s.u0) / (s.u1 - s.u0) * (st.uv.u1 - st.uv.u0), st.uv.u0,
-                      st.uv.u1);
-  };
-  auto tv = [&](float v) {
-    return std::clamp(st.uv.v0 + (v - s.v0) / (s.v1 - s.v0) * (st.uv.v1 - st.uv.v0), st.uv.v0,
-                      st.uv.v1);
-  };
   const float rw = r.u1 - r.u0, rh = r.v1 - r.v0;
   return {st.texture,
-          {tu(u0), tv(v0), tu(u1), tv(v1)},
+          TexturePart(s, st.uv, {u0, v0, u1, v1}),
           {(u0 - r.u0) / rw, (v0 - r.v0) / rh, (u1 - r.u0) / rw, (v1 - r.v0) / rh}};
 }
 
@@ -626,7 +630,7 @@ void ArtCache::FreeLevelsOf(File& f) {
 
 void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
   // Drawn last first. Past the kept sizes, what the frame did not draw goes; while the frame
-  // drew a size of the file, so does a kept one it has not drawn for kOldSizeFrames: what a
+  // drew a size of the file, so does a kept one it has not drawn for kOldSizeSeconds: what a
   // pop-in or a bounce left behind, which may be a large picture.
   std::stable_sort(f.levels.begin(), f.levels.end(),
                    [](const auto& a, const auto& b) { return a->lastUsed > b->lastUsed; });

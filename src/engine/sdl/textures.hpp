@@ -57,6 +57,11 @@ struct ArtPiece {
   UvRect shown;  // as fractions of the part's width and height
 };
 
+// Where `part` of a share `shown` lies in a texture that holds that share at `uv` (`part` and
+// `shown` in one space), kept inside `uv`: rounding must not carry a point past the texture's
+// edge, since SDL draws nothing for a point outside 0..1.
+UvRect TexturePart(const UvRect& shown, const UvRect& uv, const UvRect& part);
+
 class ArtCache {
  public:
   // Pixels rasterised in full in one frame, about 10 ms of work on a phone.
