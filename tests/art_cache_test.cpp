@@ -1,5 +1,6 @@
 // The art cache behind the drawing: names resolved once, large pictures in tiles made only as
 // they come into view (and none kept for an empty tile, only the painted part of the others),
+// mid-sized ones rasterised once and cut into such tiles,
 // the textures of a scene that is gone freed at the next load, and the budget in bytes kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -142,6 +143,37 @@ TEST(ArtCache, ATileKeepsOnlyItsPaintedPartAndDrawsItWhereTheWholeTileWould) {
   }
 }
 
+TEST(ArtCache, AMidSizedPictureIsRasterisedOnceAndKeepsOnlyItsPaintedTiles) {
+  // A 600-pixel elbow (20 units at 30 pixels a unit), its corner at screen (10, 10): the bar
+  // along its top crosses the seam between its first two columns of tiles at screen x 264.
+  Canvas c;
+  c.Start(R"({"name": "elbow", "position": [5, -7.3333], "sprite": {"collection": "tiles", )"
+          R"("sprite": "elbow", "size": [20, 20]}})");
+  c.Frames(1);  // the first frame draws it from a coarse stand-in
+  const long made = c.art->rasterised();
+  c.Frames(1);
+  EXPECT_EQ(c.art->rasterised(), made + 1) << "every tile comes from one rasterising";
+  ArtCache::Level* level = c.art->Get(c.art->Resolve("tiles", "elbow"), 600);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->cut);
+  EXPECT_TRUE(level->ready()) << "tiles out of view are made with the rest";
+  // One texture of the elbow's painted box would be 600 pixels square; the tiles hold the
+  // corner's tile and the bars' strips beyond it.
+  EXPECT_LT(c.art->bytes(), 600L * 600 * 4 / 3) << "the clear inside of the elbow was kept";
+  SDL_RenderFlush(c.renderer);
+  auto blue = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(c.surface->pixels) + y * c.surface->pitch + 4 * x;
+    return p[2] > 200 && p[0] < 40 && p[1] < 40;
+  };
+  for (int x = 12; x < 320; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(blue(x, 14) && blue(x, 40)) << "the top bar, unbroken across the seam";
+    EXPECT_TRUE(x < 60 || !blue(x, 60));
+  }
+  for (int y = 12; y < 180; ++y) EXPECT_TRUE(blue(14, y) && blue(40, y)) << y;
+  EXPECT_FALSE(blue(100, 100));
+}
+
 TEST(ArtCache, TexturesOfAFinishedSceneGoAtTheNextLoadExceptWhatItUses) {
   Canvas c;
   c.Start(SpriteObject("a", "flat", "red", -2, 1) + ", " + SpriteObject("b", "flat", "blue", 2, 1));
@@ -214,30 +246,51 @@ TEST(ArtCache, APictureATweenGrowsKeepsOnlyTheSizeItSettlesAtAndAPulseMakesNoneA
   EXPECT_LE(c.art->rasterised(), made + 1);
 }
 
-TEST(ArtCache, WhatIsNoLongerDrawnGoesWithinTwoSecondsAndAnAnimationsFramesStay) {
+TEST(ArtCache, ALargePictureBreathingAcrossASizeStepIsDrawnFromItsLargerSize) {
+  // 315 pixels breathing down to 300 and back: two size steps apart, one texture.
+  Canvas c;
+  c.Start(SpriteObject("p", "flat", "red", 0, 10.5f));
+  GameObject& p = c.t.Get("p");
+  c.Frames(3);
+  const int file = c.art->Resolve("flat", "red");
+  const long made = c.art->rasterised();
+  for (int i = 0; i < 40; ++i) {
+    const float s = i % 2 ? 1.0f : 300.0f / 315;
+    p.localScale = {s, s, 1};
+    c.Frames(3);
+  }
+  EXPECT_EQ(c.art->rasterised(), made) << "the smaller size was made";
+  EXPECT_EQ(c.art->TexturesOf(file), 1);
+  // Shrunk by a fifth it is made again at its own size.
+  p.localScale = {0.8f, 0.8f, 1};
+  c.Frames(30);
+  EXPECT_EQ(c.art->rasterised(), made + 1);
+  EXPECT_EQ(c.art->TexturesOf(file), 1);
+}
+
+TEST(ArtCache, WhatIsNoLongerDrawnGoesWithinHalfASecondAndAClipsFramesStay) {
   // The same seconds at 60 and at 120 frames a second: ages are counted in time.
   for (const int hz : {60, 120}) {
     SCOPED_TRACE(hz);
     const float dt = 1.0f / static_cast<float>(hz);
     Canvas c;
-    c.Start(SpriteObject("p", "flat", "red", 0, 2) + ", " +
-            SpriteObject("q", "flat", "halves", 2, 2));
-    c.Frames(2, dt);
+    // q plays a slow two-frame clip: each of its pictures is away 0.6 s at a time.
+    c.Start(SpriteObject("p", "flat", "red", 0, 2) +
+            R"(, {"name": "q", "position": [2, 0], "sprite": {"collection": "flat", )"
+            R"("sprite": "halves", "size": [2, 2], "defaultClip": "flip", "clips": )"
+            R"({"flip": {"frames": ["halves", "blue"], "fps": 1.6667, "loop": true}}}})");
+    c.Frames(hz * 3 / 5 + 2, dt);
     const long made = c.art->rasterised();
-    // q flips between two pictures every 0.6 s (a slow two-frame clip): both stay made.
-    for (int i = 0; i < 12; ++i) {
-      c.t.Get("q").sprite->sprite = i % 2 ? "halves" : "blue";
-      c.Frames(hz * 3 / 5, dt);
-    }
-    EXPECT_LE(c.art->rasterised(), made + 1);
-    // p leaves the view (a camera pan): its texture goes after a second, though the budget
-    // has room for it.
+    c.Frames(hz * 6, dt);
+    EXPECT_EQ(c.art->rasterised(), made) << "a frame of the clip was made again";
+    // p leaves the view (a camera pan): its texture goes within half a second, though the
+    // budget has room for it.
     c.t.Get("p").localPosition = {100, 0, 0};
-    c.Frames(hz * 4 / 5, dt);
-    EXPECT_GT(c.Textures("flat", "red"), 0) << "gone before a second";
-    c.Frames(hz * 2 / 5, dt);
+    c.Frames(hz * 3 / 10, dt);
+    EXPECT_GT(c.Textures("flat", "red"), 0) << "gone at once";
+    c.Frames(hz * 3 / 10, dt);
     EXPECT_EQ(c.Textures("flat", "red"), 0);
-    EXPECT_GT(c.Textures("flat", "halves"), 0);
+    EXPECT_GT(c.Textures("flat", "halves") + c.Textures("flat", "blue"), 1);
   }
 }
 

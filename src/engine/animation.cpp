@@ -7,11 +7,23 @@
 
 namespace spud {
 
+namespace {
+
+// Seconds of one round of a looping clip (after which each of its pictures shows again); 0 for
+// a clip that plays once or stands still.
+float RoundOf(const AnimationClip& clip) {
+  if (!clip.loop || clip.fps <= 0 || clip.frames.size() < 2) return 0;
+  return static_cast<float>(clip.frames.size()) / clip.fps;
+}
+
+}  // namespace
+
 bool PlayClip(Sprite& sprite, std::string_view clip) {
   auto it = sprite.clips.find(std::string(clip));
   if (it == sprite.clips.end()) return false;
   sprite.playingClip = it->first;
   sprite.clipTime = 0;
+  sprite.clipRound = RoundOf(it->second);
   if (!it->second.frames.empty()) sprite.sprite = it->second.frames.front();
   return true;
 }
@@ -19,6 +31,7 @@ bool PlayClip(Sprite& sprite, std::string_view clip) {
 void StopClip(Sprite& sprite) {
   sprite.playingClip.clear();
   sprite.clipTime = 0;
+  sprite.clipRound = 0;
 }
 
 int ClipFrameAt(const AnimationClip& clip, float seconds) {
@@ -35,7 +48,7 @@ void AdvanceClip(Sprite& sprite, float dt) {
   if (sprite.playingClip.empty()) return;
   auto it = sprite.clips.find(sprite.playingClip);
   if (it == sprite.clips.end()) {
-    sprite.playingClip.clear();
+    StopClip(sprite);
     return;
   }
   const AnimationClip& clip = it->second;
@@ -43,8 +56,10 @@ void AdvanceClip(Sprite& sprite, float dt) {
   const int frame = ClipFrameAt(clip, sprite.clipTime);
   if (frame >= 0) sprite.sprite = clip.frames[frame];
   // A clip that does not loop ends once its last frame has had its full time.
-  if (!clip.loop && (clip.fps <= 0 || sprite.clipTime * clip.fps >= clip.frames.size()))
+  if (!clip.loop && (clip.fps <= 0 || sprite.clipTime * clip.fps >= clip.frames.size())) {
     sprite.playingClip.clear();
+    sprite.clipRound = 0;
+  }
 }
 
 void AdvanceClips(World& world, float dt) {

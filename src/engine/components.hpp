@@ -41,6 +41,7 @@ struct Sprite {
   bool clipOnStart = true;  // the default clip starts with the scene (false: a step starts it)
   std::string playingClip;  // empty when no clip plays
   float clipTime = 0;       // seconds since the playing clip started
+  float clipRound = 0;      // seconds of one round of the playing clip when it loops, else 0
   bool tiled = false;       // drawn as a repeated tile (changeOrder treats it like a sprite)
   // A backdrop's edge carried on to the edge of the view: its top row of pixels drawn on up to
   // the top of the view, its bottom row down to the bottom (for screens taller than 16:9).

@@ -131,6 +131,7 @@ void Painter::DrawSprite(GameObject& o, const ScreenMap& map) {
     if (!edges && OffScreen(c, map.screen)) return;
     ArtCache::Level* level = art_.Get(file, SpritePixels(o, map));
     if (!level) return;
+    level->round = std::max(level->round, s.clipRound);
     DrawArt(*level, c, color, {}, true);
     if (edges) DrawEdges(o, *level, map);
     return;
@@ -319,11 +320,14 @@ void Painter::HideCoveredTiles(const ScreenMap& map) {
   }
 }
 
-void Painter::DrawArt(ArtCache::Level& level, const Vec2 c[4], Color color, UvRect uv,
+void Painter::DrawArt(ArtCache::Level& wanted, const Vec2 c[4], Color color, UvRect uv,
                       bool skipHidden) {
   const float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
   if (!(std::fabs(du) > 0) || !(std::fabs(dv) > 0)) return;
   if (OffScreen(c, screen_)) return;
+  // While a tween passes through sizes, a size near the wanted one is drawn in its place.
+  ArtCache::Level* near = art_.InPlaceOf(wanted);
+  ArtCache::Level& level = near ? *near : wanted;
   // The quad is the picture's part `uv` through an affine map: a point (u, v) of the picture
   // lies at c0 + (u - u0) / du * (c1 - c0) + (v - v0) / dv * (c3 - c0) on screen.
   const Vec2 ex{(c[1].x - c[0].x) / du, (c[1].y - c[0].y) / du};

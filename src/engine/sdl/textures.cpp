@@ -18,11 +18,13 @@ namespace spud {
 
 namespace {
 
-// Seconds a texture may stay unused before it is freed: what a camera pan left behind or a
-// shrunk-away sprite goes soon; an animation's frames, drawn in turn several times a second
-// (stage 4's caption nudges between two pictures every 0.4 s), stay. Ages are in seconds, not
-// frames, so that a 120 Hz screen keeps what a 60 Hz one keeps.
-constexpr double kUnusedSeconds = 1.0;
+// Seconds a texture may stay unused before it is freed: what a camera pan left behind, a
+// shrunk-away sprite or a machine that has gone goes soon. A frame of a looping clip stays
+// unused for as long again as 1.25 rounds of the clip (stage 4's caption nudges between two
+// pictures, each away 0.4 s; stage 3's water comes round every 0.67 s). Ages are in seconds,
+// not frames, so that a 120 Hz screen keeps what a 60 Hz one keeps.
+constexpr double kUnusedSeconds = 0.4;
+constexpr double kUnusedRounds = 1.25;
 // Frames between looks for textures unused that long.
 constexpr unsigned long kSweepFrames = 5;
 // Seconds after which a size of a picture the frame did not draw goes while another size of it
@@ -33,6 +35,9 @@ constexpr double kOldSizeSeconds = 0.25;
 constexpr double kSettleSeconds = 0.1;
 // How far (as a ratio of the longer side) a size drawn in place of another may be.
 constexpr float kNearSize = 1.19f;
+// How much larger (as a ratio of the longer side) a made size of a large picture may be to be
+// drawn, scaled down, where a new size would be made: a tenth, two of the fine size steps.
+constexpr float kLargerDrawn = 1.1f;
 // Stand-ins are made at most this big: quick to make, and small beside what they stand for.
 constexpr int kStandInMax = 512;
 
@@ -331,13 +336,13 @@ bool ArtCache::ReadFile(File& f) {
   return true;
 }
 
-ArtCache::Level* ArtCache::FindLevel(File& f, int bucket) {
+ArtCache::Level* ArtCache::FindLevel(File& f, int bucket, bool onePiece) {
   for (auto& l : f.levels)
-    if (l->bucket == bucket) return l.get();
+    if (l->bucket == bucket && (!onePiece || l->whole())) return l.get();
   return nullptr;
 }
 
-ArtCache::Level* ArtCache::NewLevel(int file, int bucket) {
+ArtCache::Level* ArtCache::NewLevel(int file, int bucket, bool onePiece) {
   File& f = files_[file];
   auto level = std::make_unique<Level>();
   level->file = file;
@@ -351,9 +356,11 @@ ArtCache::Level* ArtCache::NewLevel(int file, int bucket) {
     const float scale = std::min(static_cast<float>(bucket) / iw, static_cast<float>(bucket) / ih);
     level->w = std::max(1, static_cast<int>(std::ceil(iw * scale)));
     level->h = std::max(1, static_cast<int>(std::ceil(ih * scale)));
-    if (tiles_ && std::max(level->w, level->h) > kTileAbove) {
+    const int longer = std::max(level->w, level->h);
+    if (tiles_ && !onePiece && longer > kCutAbove) {
       level->cols = (level->w + kTile - 1) / kTile;
       level->rows = (level->h + kTile - 1) / kTile;
+      level->cut = longer <= kTileAbove;
     }
   }
   level->tiles.resize(static_cast<std::size_t>(level->cols) * level->rows);
@@ -361,7 +368,7 @@ ArtCache::Level* ArtCache::NewLevel(int file, int bucket) {
   return f.levels.back().get();
 }
 
-ArtCache::Level* ArtCache::Get(int file, float pixels) {
+ArtCache::Level* ArtCache::Get(int file, float pixels, bool onePiece) {
   if (file < 0 || file >= static_cast<int>(files_.size())) return nullptr;
   File& f = files_[file];
   if (!ReadFile(f)) return nullptr;
@@ -371,9 +378,20 @@ ArtCache::Level* ArtCache::Get(int file, float pixels) {
     bucket = !tiles_               ? std::min(kWholeMax, Bucket(pixels))
              : pixels > kFineAbove ? FineBucket(pixels)
                                    : Bucket(pixels);
-  Level* level = FindLevel(f, bucket);
+  Level* level = FindLevel(f, bucket, onePiece);
+  // A large picture already made a little larger is drawn from that size, scaled down: a
+  // sprite that breathes or bounces across a size step, or a second one drawn a little
+  // smaller, needs no second texture of it.
+  if (!level && tiles_ && f.svg && pixels > kFineAbove) {
+    for (auto& l : f.levels) {
+      const bool made = l->tiles[0].state != Tile::Unmade || !l->whole();
+      if (l->bucket > bucket && l->bucket <= bucket * kLargerDrawn && made &&
+          (!onePiece || l->whole()) && (!level || l->bucket < level->bucket))
+        level = l.get();
+    }
+  }
   if (!level) {
-    level = NewLevel(file, bucket);
+    level = NewLevel(file, bucket, onePiece);
     // A picture whose size is not known before it is made (a PNG, an SVG whose root is not
     // understood) is made at once.
     if (level->w == 0 && !MakeTile(*level, 0, true)) {
@@ -427,20 +445,12 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
   Tile& t = level.tiles[static_cast<std::size_t>(index)];
   t.lastUsed = frame_;
   level.lastUsed = frame_;
-  if (t.state == Tile::Unmade && level.whole() && SecondsSince(level.firstUsed) < kSettleSeconds) {
-    if (Level* near = NearSize(level)) {
-      stoodIn_ = true;
-      near->lastUsed = frame_;
-      Tile& nt = near->tiles[0];
-      nt.lastUsed = frame_;
-      return {nt.texture, nt.uv, nt.shown};
-    }
-  }
   if (t.state == Tile::Unmade) {
     const int x0 = col * kTile, y0 = row * kTile;
-    const long cost = level.whole() ? static_cast<long>(level.w) * level.h
-                                    : static_cast<long>(std::min(kTile, level.w - x0)) *
-                                          std::min(kTile, level.h - y0);
+    const long cost =
+        level.whole() || level.cut
+            ? static_cast<long>(level.w) * level.h
+            : static_cast<long>(std::min(kTile, level.w - x0)) * std::min(kTile, level.h - y0);
     if (!files_[level.file].svg || Fits(cost)) {
       MakeTile(level, index, true);
     } else {
@@ -458,17 +468,33 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
 }
 
 Picture ArtCache::Whole(int file, float pixels) {
-  Level* level = Get(file, pixels);
+  // A large picture wanted as one texture (a particle, say) is made at most at the size past
+  // which pictures are tiled.
+  Level* level = Get(file, std::min(pixels, static_cast<float>(kTileAbove)), true);
   if (!level) return {};
-  if (!level->whole()) {
-    // A large picture wanted as one texture (a particle, say) is made at the largest whole
-    // size instead.
-    level = Get(file, static_cast<float>(kTileAbove));
-    if (!level) return {};
-  }
+  if (Level* near = InPlaceOf(*level); near && near->whole()) level = near;
   const ArtPiece p = Piece(*level, 0, 0);
   if (!p.texture) return {};
   return {p.texture, level->w, level->h, p.uv, p.shown};
+}
+
+bool ArtCache::Level::ready() const {
+  for (const Tile& t : tiles)
+    if (t.state == Tile::Unmade) return false;
+  return true;
+}
+
+ArtCache::Level* ArtCache::InPlaceOf(Level& level) {
+  if (!(level.whole() || level.cut) || SecondsSince(level.firstUsed) >= kSettleSeconds)
+    return nullptr;
+  for (const Tile& t : level.tiles)
+    if (t.state != Tile::Unmade) return nullptr;
+  Level* near = NearSize(level);
+  if (!near) return nullptr;
+  stoodIn_ = true;
+  level.lastUsed = frame_;
+  near->lastUsed = frame_;
+  return near;
 }
 
 ArtCache::Level* ArtCache::NearSize(const Level& level) {
@@ -476,7 +502,8 @@ ArtCache::Level* ArtCache::NearSize(const Level& level) {
   Level* best = nullptr;
   float bestRatio = kNearSize;
   for (auto& l : files_[level.file].levels) {
-    if (l.get() == &level || !l->whole() || l->tiles[0].state != Tile::Made) continue;
+    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->cut && l->ready();
+    if (l.get() == &level || !drawable) continue;
     const float a = static_cast<float>(l->bucket), b = static_cast<float>(level.bucket);
     const float ratio = std::max(a, b) / std::max(1.0f, std::min(a, b));
     if (ratio <= bestRatio) {
@@ -496,8 +523,8 @@ ArtCache::Level* ArtCache::StandIn(int file, int bucket, const Level* except) {
   }
   if (!best) {
     // A stand-in is not counted against the share: it is a small fraction of a picture.
-    best = FindLevel(f, bucket);
-    if (!best) best = NewLevel(file, bucket);
+    best = FindLevel(f, bucket, true);
+    if (!best) best = NewLevel(file, bucket, true);
     if (!best->whole() || (best->tiles[0].state == Tile::Unmade && !MakeTile(*best, 0, false)))
       return nullptr;
     if (best->tiles[0].state != Tile::Made) return nullptr;
@@ -546,30 +573,73 @@ bool ArtCache::MakeTile(Level& level, int index, bool counted) {
   Tile& t = level.tiles[static_cast<std::size_t>(index)];
   t.state = Tile::Failed;
   if (!ReadFile(f)) return false;
-  SDL_Surface* s = nullptr;
-  int gx0 = 0, gy0 = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (level.whole()) {
-    s = Rasterise(f, level.bucket, 0, 0, 0, 0);
+    SDL_Surface* s = Rasterise(f, level.bucket, 0, 0, 0, 0);
     if (!s) return false;
     level.w = s->w;
     level.h = s->h;
-    x1 = s->w;
-    y1 = s->h;
-  } else {
-    // The tile and a pixel of its neighbours on each inner side, so that smoothing across a
-    // seam reads the same pixels as it would inside one picture.
-    const int col = index % level.cols, row = index / level.cols;
-    x0 = col * kTile;
-    y0 = row * kTile;
+    if (counted) spent_ += static_cast<long>(s->w) * s->h;
+    return KeepTile(level, t, s, 0, 0, 0, 0, s->w, s->h);
+  }
+  // The tile and a pixel of its neighbours on each inner side, so that smoothing across a seam
+  // reads the same pixels as it would inside one picture.
+  auto part = [&level](int i, int& x0, int& y0, int& x1, int& y1, int& gx0, int& gy0, int& gx1,
+                       int& gy1) {
+    x0 = i % level.cols * kTile;
+    y0 = i / level.cols * kTile;
     x1 = std::min(level.w, x0 + kTile);
     y1 = std::min(level.h, y0 + kTile);
     gx0 = std::max(0, x0 - 1);
     gy0 = std::max(0, y0 - 1);
-    const int gx1 = std::min(level.w, x1 + 1), gy1 = std::min(level.h, y1 + 1);
-    s = Rasterise(f, level.bucket, gx0, gy0, gx1 - gx0, gy1 - gy0);
+    gx1 = std::min(level.w, x1 + 1);
+    gy1 = std::min(level.h, y1 + 1);
+  };
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
+  if (!level.cut) {
+    part(index, x0, y0, x1, y1, gx0, gy0, gx1, gy1);
+    SDL_Surface* s = Rasterise(f, level.bucket, gx0, gy0, gx1 - gx0, gy1 - gy0);
     if (!s) return false;
+    if (counted) spent_ += static_cast<long>(x1 - x0) * (y1 - y0);
+    return KeepTile(level, t, s, gx0, gy0, x0, y0, x1, y1);
   }
-  if (counted) spent_ += static_cast<long>(x1 - x0) * (y1 - y0);
+  // A cut picture: rasterised once, and every tile not made yet taken from it.
+  SDL_Surface* whole = Rasterise(f, level.bucket, 0, 0, 0, 0);
+  if (!whole) {
+    for (Tile& u : level.tiles)
+      if (u.state == Tile::Unmade) u.state = Tile::Failed;
+    return false;
+  }
+  if (counted) spent_ += static_cast<long>(level.w) * level.h;
+  bool ok = true;
+  for (std::size_t i = 0; i < level.tiles.size(); ++i) {
+    Tile& u = level.tiles[i];
+    if (u.state != Tile::Unmade && &u != &t) continue;
+    part(static_cast<int>(i), x0, y0, x1, y1, gx0, gy0, gx1, gy1);
+    // SDL_image's size is the one worked out for the level; should it differ by a pixel, the
+    // tiles keep to the pixels there are.
+    gx1 = std::min(gx1, whole->w);
+    gy1 = std::min(gy1, whole->h);
+    x1 = std::min(x1, gx1);
+    y1 = std::min(y1, gy1);
+    if (x0 >= x1 || y0 >= y1) {
+      u.state = Tile::Empty;
+      continue;
+    }
+    SDL_Surface* s = PartOf(whole, gx0, gy0, gx1 - gx0, gy1 - gy0);
+    if (!s) {
+      u.state = Tile::Failed;
+      ok = false;
+      continue;
+    }
+    ok = KeepTile(level, u, s, gx0, gy0, x0, y0, x1, y1) && ok;
+  }
+  SDL_FreeSurface(whole);
+  return ok && t.state != Tile::Failed;
+}
+
+bool ArtCache::KeepTile(Level& level, Tile& t, SDL_Surface* s, int gx0, int gy0, int x0, int y0,
+                        int x1, int y1) {
+  File& f = files_[level.file];
   // The texture holds only the part of the picture or tile that shows: its painted pixels and
   // the clear pixel around them that smoothing blends their edge with. A pixel more on each
   // side (from a tile's neighbours at its edges) keeps that smoothing as it was across the
@@ -606,6 +676,7 @@ bool ArtCache::MakeTile(Level& level, int index, bool counted) {
   if (!t.texture) {
     Fault("Art file " + f.path + " cannot be drawn: " + SDL_GetError());
     t.bytes = 0;
+    t.state = Tile::Failed;
     return false;
   }
   t.state = Tile::Made;
@@ -705,14 +776,14 @@ void ArtCache::EndFrame(double seconds) {
       bool any = false;
       for (Tile& t : l.tiles) {
         if (t.state == Tile::Unmade) continue;
-        if (sweep && SecondsSince(t.lastUsed) > kUnusedSeconds) {
+        if (sweep && SecondsSince(t.lastUsed) > kUnusedSeconds + kUnusedRounds * l.round) {
           FreeTile(t);
           continue;
         }
         any = true;
         if (t.state == Tile::Made && t.lastUsed != drawn) byAge.emplace_back(t.lastUsed, &t);
       }
-      if (!any && SecondsSince(l.lastUsed) > kUnusedSeconds)
+      if (!any && SecondsSince(l.lastUsed) > kUnusedSeconds + kUnusedRounds * l.round)
         it = f.levels.erase(it);
       else
         ++it;

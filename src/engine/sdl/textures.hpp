@@ -9,13 +9,15 @@
 //   tile is rasterised only when it comes into view; a tile with nothing on it keeps no
 //   texture. A background much wider than the screen holds only the part in view.
 // - A picture's or tile's texture leaves out its clear margins: it holds the painted box and
-//   the pixels around it that smoothing reads.
+//   the pixels around it that smoothing reads. A mid-sized picture (longer side over
+//   kCutAbove pixels) is rasterised in one piece and then cut into tiles, each trimmed the
+//   same way, so that a machine of pipes and beams keeps its painted parts, not their box.
 // - Rasterising has a share of each frame (kFrameBudget pixels): what does not fit is drawn
 //   from a coarser picture of the same file for a frame or two. The first frame has a
 //   sixteenth of the share, so that it is on screen at once.
 // - Textures are kept within a budget in bytes (kBudgetBytes): past it, the least recently
-//   drawn go first; textures unused for a few seconds go anyway; a new scene frees every
-//   texture of files it does not use.
+//   drawn go first; textures unused for 0.4 s go anyway (a looping clip's frames a round of
+//   the clip later); a new scene frees every texture of files it does not use.
 #pragma once
 
 #include <SDL.h>
@@ -75,6 +77,11 @@ class ArtCache {
   // texture's rows in whole 16-pixel steps, which 258 would round up to 272.
   static constexpr int kTile = 254;
   static constexpr int kTileAbove = 1024;
+  // Pictures whose longer side is over kCutAbove pixels (and not over kTileAbove) are
+  // rasterised whole and cut into kTile-pixel tiles at once: a thin pipe across a 900-pixel
+  // square keeps a quarter of the square's bytes, a compact crate a few percent more than one
+  // texture would.
+  static constexpr int kCutAbove = 384;
   // Pictures drawn over kFineAbove pixels are rasterised in the finer size steps (FineBucket):
   // a quarter octave would make a machine up to 41% more pixels than it shows.
   static constexpr int kFineAbove = 256;
@@ -102,11 +109,17 @@ class ArtCache {
     int bucket = 0;
     int w = 0, h = 0;
     int cols = 1, rows = 1;
+    bool cut = false;         // rasterised in one piece and cut into its tiles, all made at once
     std::vector<Tile> tiles;  // row by row
     unsigned long lastUsed = 0;
     unsigned long firstUsed = 0;  // the frame that asked for it first
+    // Seconds within which it is drawn again: one round of the looping clip it is a frame of
+    // (the drawing notes it), kept that long past kUnusedSeconds.
+    float round = 0;
     float aspect() const { return h > 0 ? static_cast<float>(w) / h : 1.0f; }
     bool whole() const { return tiles.size() == 1; }
+    // Every tile made (or found empty): nothing of it is rasterised when it is drawn.
+    bool ready() const;
     // The tile's part of the whole picture, in the picture's texture coordinates.
     UvRect TileUv(int col, int row) const;
   };
@@ -133,8 +146,13 @@ class ArtCache {
   int Resolve(const std::string& collection, const std::string& sprite);
 
   // The file at the size whose longer side has at least `pixels` pixels; null if the file
-  // cannot be read. Its tiles are made as they are asked for (Piece).
-  Level* Get(int file, float pixels);
+  // cannot be read. Its tiles are made as they are asked for (Piece). `onePiece`: a level that
+  // is neither tiled nor cut.
+  Level* Get(int file, float pixels, bool onePiece = false);
+  // What to draw this frame for `level` (a whole or cut picture not made yet): a made size of
+  // the same picture within kNearSize of it while the new size has been wanted for less than
+  // kSettleSeconds (a tween passes through a size in a frame or two), else null.
+  Level* InPlaceOf(Level& level);
   // A tile to draw this frame: made now if this frame's share of rasterising allows, else
   // (for a frame or two) the same part of a coarser picture of the file.
   ArtPiece Piece(Level& level, int col, int row);
@@ -147,8 +165,8 @@ class ArtCache {
   // A scene has been created: the textures of files that none of its objects names go.
   void KeepOnlyWhatTheSceneUses(const World& world);
   // Ends the frame drawn at `seconds` (real time, any origin, never going back): textures
-  // unused for a second are freed, and while the kept textures are over the budget, the least
-  // recently drawn go.
+  // unused for 0.4 s (a looping clip's frames longer) are freed, and while the kept textures are
+  // over the budget, the least recently drawn go.
   void EndFrame(double seconds);
   // Whether the frame that ended last drew every picture at its full size.
   bool lastFrameWhole() const { return lastFrameWhole_; }
@@ -191,15 +209,19 @@ class ArtCache {
   int FileNumber(const std::string& path);
   int Lookup(const std::string& collection, const std::string& sprite);
   bool ReadFile(File& f);
-  Level* FindLevel(File& f, int bucket);
-  Level* NewLevel(int file, int bucket);
-  // Rasterises a tile (or the whole picture) and keeps its texture; false when it failed.
-  // `counted` spends this frame's share.
+  Level* FindLevel(File& f, int bucket, bool onePiece);
+  Level* NewLevel(int file, int bucket, bool onePiece);
+  // Rasterises a tile (or the whole picture, or for a cut picture every tile not made yet)
+  // and keeps its texture; false when it failed. `counted` spends this frame's share.
   bool MakeTile(Level& level, int index, bool counted);
+  // Keeps the part [x0, x1) x [y0, y1) of the level's picture as tile `t`, from a surface
+  // that holds the picture's pixels from (gx0, gy0) on (the part and a pixel of its
+  // neighbours), trimmed to its painted box; false when no texture could be made.
+  bool KeepTile(Level& level, Tile& t, SDL_Surface* s, int gx0, int gy0, int x0, int y0, int x1,
+                int y1);
   // A made whole picture of the file near `bucket` (not `except`), or one made now.
   Level* StandIn(int file, int bucket, const Level* except);
-  // A made whole picture of the file within a size step of `level` that can be drawn for it
-  // while a tween keeps changing its size, or null.
+  // A made whole or cut picture of the file within kNearSize of `level`, or null.
   Level* NearSize(const Level& level);
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
