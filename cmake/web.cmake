@@ -29,14 +29,18 @@ set(SPUD_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 # memory that grows as needed; emscripten's small allocator, emmalloc (2 kB of code where
 # dlmalloc has 10); WebGL calls without emscripten's own error bookkeeping (GL_TRACK_ERRORS=0:
 # glGetError reports only what WebGL itself reports; nothing in the game asks, and SDL only
-# with a debug context); and the page's functions that SDL's audio calls (listed in a file,
-# since a "$" does not survive the build tool's quoting). The allocator and the WebGL setting
-# bring the game's first frame sooner (docs/web.md, "The benchmark").
+# with a debug context); WebGL contexts that turn on none of the browser's extensions (SDL's
+# renderer uses none, and turning each on is two round trips to the browser's GPU process:
+# about 19 ms before the first frame); and the page's functions that SDL's audio calls (listed
+# in a file, since a "$" does not survive the build tool's quoting). The allocator and the
+# WebGL settings bring the game's first frame sooner (docs/web.md, "The benchmark").
 set(SPUD_WEB_LINK_OPTIONS
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sMALLOC=emmalloc
     -sGL_TRACK_ERRORS=0
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -sENVIRONMENT=web
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPUD_WEB_DIR}/sdl_audio_funcs.txt)
 
