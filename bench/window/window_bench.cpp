@@ -224,6 +224,12 @@ void PrintSplit(const Split& game, const Split& bare) {
               bare.total() / 1024.0, (game.total() - bare.total()) / 1024.0);
 }
 
+// Milliseconds between reads of both programs' memory. A program's peak is the higher of the
+// kernel's high-water mark and the highest resident size read: the mark is brought up to date
+// only when memory is unmapped, so a peak that the allocator hands back with madvise (the
+// game's heap trims) is missing from it, and a short one may fall between two reads.
+constexpr int kSampleMs = 20;
+
 int Memory(int cycles) {
   if (!XUp()) return 2;
   SaySoftwareGl();
@@ -263,13 +269,14 @@ int Memory(int cycles) {
   const double start = Now();
   for (bool open = true; open;) {
     pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 250) > 0) {
+    if (poll(&p, 1, kSampleMs) > 0) {
       char buf[4096];
       const ssize_t n = read(fds[0], buf, sizeof buf);
       if (n <= 0) open = false;
       if (n > 0) out.append(buf, static_cast<std::size_t>(n));
     }
-    const long hwm = StatusKb(game, "VmHWM:"), rss = StatusKb(game, "VmRSS:");
+    const long rss = StatusKb(game, "VmRSS:");
+    const long hwm = std::max(StatusKb(game, "VmHWM:"), rss);
     // Where the memory is at the peak (read again each time the peak rises by 256 kB).
     if (hwm > splitAt + 256 && rss >= hwm - 256) {
       const Split now = SplitOf(game);
@@ -278,10 +285,9 @@ int Memory(int cycles) {
         splitAt = hwm;
       }
     }
-    if (hwm > 0) gamePeak = hwm;
+    gamePeak = std::max(gamePeak, hwm);
     if (rss > cyclePeak) cyclePeak = rss;
-    const long bhwm = StatusKb(bare, "VmHWM:");
-    if (bhwm > 0) barePeak = bhwm;
+    barePeak = std::max({barePeak, StatusKb(bare, "VmHWM:"), StatusKb(bare, "VmRSS:")});
     // Each time stage 1 starts, a cycle begins (the first time, after the menu).
     for (std::size_t at; (at = out.find("\n")) != std::string::npos; out.erase(0, at + 1)) {
       const std::string line = out.substr(0, at);
@@ -299,8 +305,7 @@ int Memory(int cycles) {
   }
   int status = 0;
   waitpid(game, &status, 0);
-  const long bareFinal = StatusKb(bare, "VmHWM:");
-  if (bareFinal > 0) barePeak = bareFinal;
+  barePeak = std::max(barePeak, StatusKb(bare, "VmHWM:"));
   const Split bareSplit = SplitOf(bare);
   // SDL turns SIGTERM into a quit event, which the bare window does not act on.
   kill(bare, SIGKILL);

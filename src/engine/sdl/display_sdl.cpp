@@ -29,13 +29,14 @@ namespace spud {
 namespace {
 
 // Large blocks (pictures on their way to textures, the GL driver's textures, down to a
-// 128-pixel square sprite or a line of text) are mapped on their own, so that freeing one gives
-// its memory back to the system at once. Left to itself, glibc's allocator raises this
-// threshold after the first large free and serves later pictures from the heap, whose free
-// holes stay resident.
+// 64-pixel square sprite, a line of text or a sliver of a machine's tile) are mapped on their
+// own, so that freeing one gives its memory back to the system at once. Left to itself,
+// glibc's allocator raises this threshold after the first large free and serves later
+// pictures from the heap, whose free holes stay resident; at 64 KiB the tiles of mid-sized
+// pictures, most of them 20 to 60 KiB, left the heap 1.4 MB larger at the game's peak.
 void KeepLargeBlocksOutOfTheHeap() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 16 * 1024);
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
 }

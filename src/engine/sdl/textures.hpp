@@ -145,9 +145,9 @@ class ArtCache {
   // The same without a reference to keep it in (looked up every time).
   int Resolve(const std::string& collection, const std::string& sprite);
 
-  // The file at the size whose longer side has at least `pixels` pixels; null if the file
-  // cannot be read. Its tiles are made as they are asked for (Piece). `onePiece`: a level that
-  // is neither tiled nor cut.
+  // The file at the size whose longer side has at least `pixels` pixels (for a large picture,
+  // a made size up to a tenth larger, drawn scaled down); null if the file cannot be read. Its
+  // tiles are made as they are asked for (Piece). `onePiece`: a level neither tiled nor cut.
   Level* Get(int file, float pixels, bool onePiece = false);
   // What to draw this frame for `level` (a whole or cut picture not made yet): a made size of
   // the same picture within kNearSize of it while the new size has been wanted for less than
