@@ -71,6 +71,11 @@ struct Canvas {
   int Textures(const char* collection, const char* sprite) {
     return art->TexturesOf(art->Resolve(collection, sprite));
   }
+  // Whether the drawn pixel at (x, y) is the fixtures' blue.
+  bool Blue(int x, int y) const {
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + 4 * x;
+    return p[2] > 200 && p[0] < 40 && p[1] < 40;
+  }
 };
 
 std::string SpriteObject(const char* name, const char* collection, const char* sprite, float x,
@@ -132,10 +137,7 @@ TEST(ArtCache, ATileKeepsOnlyItsPaintedPartAndDrawsItWhereTheWholeTileWould) {
   EXPECT_LE(c.art->bytes(), tiles * 4L * 128 * 256) << "a tile's clear margins were kept";
   // The bar is drawn where it lies in the picture, unbroken across the tiles' seam.
   SDL_RenderFlush(c.renderer);
-  auto blue = [&](int x, int y) {
-    const Uint8* p = static_cast<const Uint8*>(c.surface->pixels) + y * c.surface->pitch + 4 * x;
-    return p[2] > 200 && p[0] < 40 && p[1] < 40;
-  };
+  auto blue = [&c](int x, int y) { return c.Blue(x, y); };
   for (int y = 0; y < 180; ++y) {
     SCOPED_TRACE(y);
     EXPECT_TRUE(blue(124, y) && blue(160, y) && blue(194, y));
@@ -161,10 +163,7 @@ TEST(ArtCache, AMidSizedPictureIsRasterisedOnceAndKeepsOnlyItsPaintedTiles) {
   // corner's tile and the bars' strips beyond it.
   EXPECT_LT(c.art->bytes(), 600L * 600 * 4 / 3) << "the clear inside of the elbow was kept";
   SDL_RenderFlush(c.renderer);
-  auto blue = [&](int x, int y) {
-    const Uint8* p = static_cast<const Uint8*>(c.surface->pixels) + y * c.surface->pitch + 4 * x;
-    return p[2] > 200 && p[0] < 40 && p[1] < 40;
-  };
+  auto blue = [&c](int x, int y) { return c.Blue(x, y); };
   for (int x = 12; x < 320; ++x) {
     SCOPED_TRACE(x);
     EXPECT_TRUE(blue(x, 14) && blue(x, 40)) << "the top bar, unbroken across the seam";
