@@ -446,11 +446,9 @@ ArtPiece ArtCache::Piece(Level& level, int col, int row) {
   t.lastUsed = frame_;
   level.lastUsed = frame_;
   if (t.state == Tile::Unmade) {
-    const int x0 = col * kTile, y0 = row * kTile;
-    const long cost =
-        level.whole() || level.cut
-            ? static_cast<long>(level.w) * level.h
-            : static_cast<long>(std::min(kTile, level.w - x0)) * std::min(kTile, level.h - y0);
+    const TileArea a = AreaOf(level, index);
+    const long cost = level.whole() || level.cut ? static_cast<long>(level.w) * level.h
+                                                 : static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
     if (!files_[level.file].svg || Fits(cost)) {
       MakeTile(level, index, true);
     } else {
@@ -579,28 +577,14 @@ bool ArtCache::MakeTile(Level& level, int index, bool counted) {
     level.w = s->w;
     level.h = s->h;
     if (counted) spent_ += static_cast<long>(s->w) * s->h;
-    return KeepTile(level, t, s, 0, 0, 0, 0, s->w, s->h);
+    return KeepTile(level, t, s, {0, 0, s->w, s->h, 0, 0, s->w, s->h});
   }
-  // The tile and a pixel of its neighbours on each inner side, so that smoothing across a seam
-  // reads the same pixels as it would inside one picture.
-  auto part = [&level](int i, int& x0, int& y0, int& x1, int& y1, int& gx0, int& gy0, int& gx1,
-                       int& gy1) {
-    x0 = i % level.cols * kTile;
-    y0 = i / level.cols * kTile;
-    x1 = std::min(level.w, x0 + kTile);
-    y1 = std::min(level.h, y0 + kTile);
-    gx0 = std::max(0, x0 - 1);
-    gy0 = std::max(0, y0 - 1);
-    gx1 = std::min(level.w, x1 + 1);
-    gy1 = std::min(level.h, y1 + 1);
-  };
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
   if (!level.cut) {
-    part(index, x0, y0, x1, y1, gx0, gy0, gx1, gy1);
-    SDL_Surface* s = Rasterise(f, level.bucket, gx0, gy0, gx1 - gx0, gy1 - gy0);
+    const TileArea a = AreaOf(level, index);
+    SDL_Surface* s = Rasterise(f, level.bucket, a.gx0, a.gy0, a.gx1 - a.gx0, a.gy1 - a.gy0);
     if (!s) return false;
-    if (counted) spent_ += static_cast<long>(x1 - x0) * (y1 - y0);
-    return KeepTile(level, t, s, gx0, gy0, x0, y0, x1, y1);
+    if (counted) spent_ += static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
+    return KeepTile(level, t, s, a);
   }
   // A cut picture: rasterised once, and every tile not made yet taken from it.
   SDL_Surface* whole = Rasterise(f, level.bucket, 0, 0, 0, 0);
@@ -614,32 +598,45 @@ bool ArtCache::MakeTile(Level& level, int index, bool counted) {
   for (std::size_t i = 0; i < level.tiles.size(); ++i) {
     Tile& u = level.tiles[i];
     if (u.state != Tile::Unmade && &u != &t) continue;
-    part(static_cast<int>(i), x0, y0, x1, y1, gx0, gy0, gx1, gy1);
+    TileArea a = AreaOf(level, static_cast<int>(i));
     // SDL_image's size is the one worked out for the level; should it differ by a pixel, the
     // tiles keep to the pixels there are.
-    gx1 = std::min(gx1, whole->w);
-    gy1 = std::min(gy1, whole->h);
-    x1 = std::min(x1, gx1);
-    y1 = std::min(y1, gy1);
-    if (x0 >= x1 || y0 >= y1) {
+    a.gx1 = std::min(a.gx1, whole->w);
+    a.gy1 = std::min(a.gy1, whole->h);
+    a.x1 = std::min(a.x1, a.gx1);
+    a.y1 = std::min(a.y1, a.gy1);
+    if (a.x0 >= a.x1 || a.y0 >= a.y1) {
       u.state = Tile::Empty;
       continue;
     }
-    SDL_Surface* s = PartOf(whole, gx0, gy0, gx1 - gx0, gy1 - gy0);
+    SDL_Surface* s = PartOf(whole, a.gx0, a.gy0, a.gx1 - a.gx0, a.gy1 - a.gy0);
     if (!s) {
       u.state = Tile::Failed;
       ok = false;
       continue;
     }
-    ok = KeepTile(level, u, s, gx0, gy0, x0, y0, x1, y1) && ok;
+    ok = KeepTile(level, u, s, a) && ok;
   }
   SDL_FreeSurface(whole);
   return ok && t.state != Tile::Failed;
 }
 
-bool ArtCache::KeepTile(Level& level, Tile& t, SDL_Surface* s, int gx0, int gy0, int x0, int y0,
-                        int x1, int y1) {
+ArtCache::TileArea ArtCache::AreaOf(const Level& level, int index) {
+  TileArea a;
+  a.x0 = index % level.cols * kTile;
+  a.y0 = index / level.cols * kTile;
+  a.x1 = std::min(level.w, a.x0 + kTile);
+  a.y1 = std::min(level.h, a.y0 + kTile);
+  a.gx0 = std::max(0, a.x0 - 1);
+  a.gy0 = std::max(0, a.y0 - 1);
+  a.gx1 = std::min(level.w, a.x1 + 1);
+  a.gy1 = std::min(level.h, a.y1 + 1);
+  return a;
+}
+
+bool ArtCache::KeepTile(Level& level, Tile& t, SDL_Surface* s, const TileArea& a) {
   File& f = files_[level.file];
+  const int x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1, gx0 = a.gx0, gy0 = a.gy0;
   // The texture holds only the part of the picture or tile that shows: its painted pixels and
   // the clear pixel around them that smoothing blends their edge with. A pixel more on each
   // side (from a tile's neighbours at its edges) keeps that smoothing as it was across the

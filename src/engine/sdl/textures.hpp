@@ -214,11 +214,18 @@ class ArtCache {
   // Rasterises a tile (or the whole picture, or for a cut picture every tile not made yet)
   // and keeps its texture; false when it failed. `counted` spends this frame's share.
   bool MakeTile(Level& level, int index, bool counted);
-  // Keeps the part [x0, x1) x [y0, y1) of the level's picture as tile `t`, from a surface
-  // that holds the picture's pixels from (gx0, gy0) on (the part and a pixel of its
-  // neighbours), trimmed to its painted box; false when no texture could be made.
-  bool KeepTile(Level& level, Tile& t, SDL_Surface* s, int gx0, int gy0, int x0, int y0, int x1,
-                int y1);
+  // A tile's part [x0, x1) x [y0, y1) of its level's picture, and that part with a pixel of its
+  // neighbours on each inner side [gx0, gx1) x [gy0, gy1), so that smoothing across a seam
+  // reads the same pixels as it would inside one picture.
+  struct TileArea {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
+  };
+  static TileArea AreaOf(const Level& level, int index);
+  // Keeps the part `a` of the level's picture as tile `t`, from a surface that holds the
+  // picture's pixels from (a.gx0, a.gy0) on, trimmed to its painted box; false when no texture
+  // could be made.
+  bool KeepTile(Level& level, Tile& t, SDL_Surface* s, const TileArea& a);
   // A made whole picture of the file near `bucket` (not `except`), or one made now.
   Level* StandIn(int file, int bucket, const Level* except);
   // A made whole or cut picture of the file within kNearSize of `level`, or null.
