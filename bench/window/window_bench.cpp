@@ -267,6 +267,10 @@ int Memory(int cycles) {
   Split gameSplit;
   long splitAt = 0;
   const double start = Now();
+  // The scene on screen (the last one the script's "scene" lines named) and when it was named, so
+  // that the output says where the peak was.
+  std::string scene = "splash", peakScene = scene;
+  double sceneAt = start, peakInScene = 0;
   for (bool open = true; open;) {
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, kSampleMs) > 0) {
@@ -285,12 +289,20 @@ int Memory(int cycles) {
         splitAt = hwm;
       }
     }
+    if (hwm > gamePeak) {
+      peakScene = scene;
+      peakInScene = Now() - sceneAt;
+    }
     gamePeak = std::max(gamePeak, hwm);
     if (rss > cyclePeak) cyclePeak = rss;
     barePeak = std::max({barePeak, StatusKb(bare, "VmHWM:"), StatusKb(bare, "VmRSS:")});
     // Each time stage 1 starts, a cycle begins (the first time, after the menu).
     for (std::size_t at; (at = out.find("\n")) != std::string::npos; out.erase(0, at + 1)) {
       const std::string line = out.substr(0, at);
+      const std::size_t name = line.find("\"name\":\"");
+      if (line.compare(0, 9, "{\"scene\":") != 0 || name == std::string::npos) continue;
+      scene = line.substr(name + 8, line.find('"', name + 8) - name - 8);
+      sceneAt = Now();
       if (line.find("\"scene\":2,") == std::string::npos) continue;
       ++stageOnes;
       if (stageOnes > 1) {
@@ -320,6 +332,8 @@ int Memory(int cycles) {
   const double diff = (gamePeak - barePeak) / 1024.0;
   std::printf("peak RSS: game %.1f MB, bare window %.1f MB, difference %.1f MB  goal <= 32  %s\n",
               gamePeak / 1024.0, barePeak / 1024.0, diff, diff <= 32 ? "met" : "NOT MET");
+  std::printf("the game's peak came %.1f s after the script found %s on the screen\n", peakInScene,
+              peakScene.c_str());
   PrintSplit(gameSplit, bareSplit);
   if (cycles >= 2) {
     const double growth = (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0;
