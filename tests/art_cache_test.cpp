@@ -22,8 +22,9 @@ namespace {
 
 const std::string kFixture = std::string(SPUD_TEST_DIR) + "/fixtures/render_art";
 
-// A software renderer on a 320x180 surface, the cache and a painter over it, and a world
-// whose camera shows 30 pixels a world unit.
+// A software renderer on a 320x180 surface (or one of the size given), the cache and a painter
+// over it, and a world whose camera shows six world units of the surface's height (30 pixels
+// a unit at 320x180).
 struct Canvas {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -32,14 +33,14 @@ struct Canvas {
   std::unique_ptr<Painter> painter;
   TestWorld t;
 
-  explicit Canvas(long budget = ArtCache::kBudgetBytes) {
+  explicit Canvas(long budget = ArtCache::kBudgetBytes, int width = 320, int height = 180) {
     EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     renderer = SDL_CreateSoftwareRenderer(surface);
     art = std::make_unique<ArtCache>(renderer, kFixture, budget);
     text = std::make_unique<TextCache>(renderer, kFixture);
     painter = std::make_unique<Painter>(renderer, *art, *text);
-    t.world.screenSize = {320, 180};
+    t.world.screenSize = {static_cast<float>(width), static_cast<float>(height)};
     art->SetLog(&t.log);
   }
   ~Canvas() {
@@ -265,6 +266,37 @@ TEST(ArtCache, ALargePictureBreathingAcrossASizeStepIsDrawnFromItsLargerSize) {
   c.Frames(30);
   EXPECT_EQ(c.art->rasterised(), made + 1);
   EXPECT_EQ(c.art->TexturesOf(file), 1);
+}
+
+TEST(ArtCache, ALargePictureKeepsNoSizeItsLargerSizeCoversAndMakesNoneForAShortOvershoot) {
+  Canvas c;
+  c.Start(SpriteObject("p", "flat", "red", 0, 10));
+  GameObject& p = c.t.Get("p");
+  const int file = c.art->Resolve("flat", "red");
+  c.Frames(3);
+  // Grown by a fifteenth (300 to 320 pixels) it is made at the new size once that has been
+  // wanted a tenth of a second, and the smaller size, which the larger is now drawn for,
+  // goes at once rather than a quarter second later.
+  p.localScale = {16.0f / 15, 16.0f / 15, 1};
+  c.Frames(10);
+  EXPECT_EQ(c.art->TexturesOf(file), 1) << "the size it grew from is still kept";
+  const long made = c.art->rasterised();
+  p.localScale = {1, 1, 1};
+  c.Frames(10);
+  EXPECT_EQ(c.art->rasterised(), made) << "the size it grew from was made again";
+
+  // A caption 1000 pixels wide (a picture cut into tiles, all in view) winds up for three
+  // frames to 1090 pixels (past the size from which pictures are tiled) before it shrinks
+  // away: the wind-up is drawn from the settled size and makes nothing.
+  Canvas wide(ArtCache::kBudgetBytes, 1280, 720);
+  wide.Start(R"({"name": "caption", "sprite": {"collection": "flat", "sprite": "red",
+                 "size": [8.33, 2]}})");
+  GameObject& caption = wide.t.Get("caption");
+  wide.Frames(30);
+  const long settled = wide.art->rasterised();
+  caption.localScale = {1.09f, 1.09f, 1};
+  wide.Frames(3);
+  EXPECT_EQ(wide.art->rasterised(), settled) << "the wind-up's size was made";
 }
 
 TEST(ArtCache, WhatIsNoLongerDrawnGoesWithinHalfASecondAndAClipsFramesStay) {

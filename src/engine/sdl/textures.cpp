@@ -483,8 +483,7 @@ bool ArtCache::Level::ready() const {
 }
 
 ArtCache::Level* ArtCache::InPlaceOf(Level& level) {
-  if (!(level.whole() || level.cut) || SecondsSince(level.firstUsed) >= kSettleSeconds)
-    return nullptr;
+  if (SecondsSince(level.firstUsed) >= kSettleSeconds) return nullptr;
   for (const Tile& t : level.tiles)
     if (t.state != Tile::Unmade) return nullptr;
   Level* near = NearSize(level);
@@ -500,7 +499,7 @@ ArtCache::Level* ArtCache::NearSize(const Level& level) {
   Level* best = nullptr;
   float bestRatio = kNearSize;
   for (auto& l : files_[level.file].levels) {
-    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->cut && l->ready();
+    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->ready();
     if (l.get() == &level || !drawable) continue;
     const float a = static_cast<float>(l->bucket), b = static_cast<float>(level.bucket);
     const float ratio = std::max(a, b) / std::max(1.0f, std::min(a, b));
@@ -696,16 +695,30 @@ void ArtCache::FreeLevelsOf(File& f) {
   f.levels.clear();
 }
 
+bool ArtCache::CoveredByLarger(const File& f, const Level& level) const {
+  if (!tiles_ || !f.svg || level.bucket <= kFineAbove) return false;
+  for (const auto& l : f.levels) {
+    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->ready();
+    if (l->bucket > level.bucket && l->bucket <= level.bucket * kLargerDrawn && drawable &&
+        (l->whole() || !level.whole()))
+      return true;
+  }
+  return false;
+}
+
 void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
   // Drawn last first. Past the kept sizes, what the frame did not draw goes; while the frame
   // drew a size of the file, so does a kept one it has not drawn for kOldSizeSeconds: what a
-  // pop-in or a bounce left behind, which may be a large picture.
+  // pop-in or a bounce left behind, which may be a large picture. A size that a made one up to
+  // a tenth larger covers goes as soon as a frame does not draw it, since Get draws the larger
+  // one in its place (the size a pop-in grew through to the one it settles at).
   std::stable_sort(f.levels.begin(), f.levels.end(),
                    [](const auto& a, const auto& b) { return a->lastUsed > b->lastUsed; });
   const bool drawnNow = f.levels[0]->lastUsed == drawn;
   for (std::size_t i = f.levels.size(); i-- > 1;) {
     const unsigned long used = f.levels[i]->lastUsed;
-    if (used == drawn || (i < kSizesKept && !(drawnNow && SecondsSince(used) > kOldSizeSeconds)))
+    if (used == drawn || (i < kSizesKept && !(drawnNow && SecondsSince(used) > kOldSizeSeconds) &&
+                          !CoveredByLarger(f, *f.levels[i])))
       continue;
     for (Tile& t : f.levels[i]->tiles) FreeTile(t);
     f.levels.erase(f.levels.begin() + static_cast<std::ptrdiff_t>(i));

@@ -149,9 +149,10 @@ class ArtCache {
   // a made size up to a tenth larger, drawn scaled down); null if the file cannot be read. Its
   // tiles are made as they are asked for (Piece). `onePiece`: a level neither tiled nor cut.
   Level* Get(int file, float pixels, bool onePiece = false);
-  // What to draw this frame for `level` (a whole or cut picture not made yet): a made size of
-  // the same picture within kNearSize of it while the new size has been wanted for less than
-  // kSettleSeconds (a tween passes through a size in a frame or two), else null.
+  // What to draw this frame for `level` (a picture none of whose tiles is made yet): a size of
+  // the same picture within kNearSize of it, every tile made, while the new size has been
+  // wanted for less than kSettleSeconds (a tween passes through a size in a frame or two),
+  // else null.
   Level* InPlaceOf(Level& level);
   // A tile to draw this frame: made now if this frame's share of rasterising allows, else
   // (for a frame or two) the same part of a coarser picture of the file.
@@ -228,7 +229,7 @@ class ArtCache {
   bool KeepTile(Level& level, Tile& t, SDL_Surface* s, const TileArea& a);
   // A made whole picture of the file near `bucket` (not `except`), or one made now.
   Level* StandIn(int file, int bucket, const Level* except);
-  // A made whole or cut picture of the file within kNearSize of `level`, or null.
+  // A size of the file within kNearSize of `level` with every tile made, or null.
   Level* NearSize(const Level& level);
   SDL_Surface* Rasterise(File& f, int bucket, double x, double y, double w, double h);
   bool Fits(long cost) const;
@@ -240,6 +241,9 @@ class ArtCache {
   // kSizesKept drawn longest ago go, and a kept one not drawn for a while once another is
   // drawn; never what the frame `drawn` drew.
   void DropOldSizes(File& f, unsigned long drawn);
+  // Whether a made size of the file up to kLargerDrawn larger than `level` would be drawn
+  // wherever `level` is asked for (Get's rule for large pictures).
+  bool CoveredByLarger(const File& f, const Level& level) const;
   void FreeLevelsOf(File& f);
   void Fault(const std::string& text);
 
