@@ -111,10 +111,16 @@ TEST(ArtCache, ALargePictureKeepsOnlyTheTilesInViewThatHoldSomething) {
   ArtCache::Level* red = c.art->Get(c.art->Resolve("flat", "red"), 1200);
   ASSERT_NE(red, nullptr);
   ASSERT_FALSE(red->whole());
+  const int rows = red->rows;
   const int inView = c.Textures("flat", "red");
   EXPECT_GT(inView, 0);
-  EXPECT_LE(inView, 2 * red->rows) << "tiles out of view were made";
+  EXPECT_LE(inView, 2 * rows) << "tiles out of view were made";
   EXPECT_TRUE(c.art->lastFrameWhole());
+  // The view moves a tile's width along it (a camera pan), to as many tiles as before: the
+  // tiles it left go within a fifth of a second.
+  c.t.Get("wide").localPosition = {-254.0f / 30, 0, 0};
+  c.Frames(12);
+  EXPECT_EQ(c.Textures("flat", "red"), inView) << "the tiles left behind are kept";
   // Of the corner picture, whose left edge is in view, only the tiles of its green square
   // could hold anything: the clear ones in view keep no texture.
   EXPECT_LE(c.Textures("tiles", "corner"), 1);

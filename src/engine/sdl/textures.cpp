@@ -25,6 +25,9 @@ namespace {
 // not frames, so that a 120 Hz screen keeps what a 60 Hz one keeps.
 constexpr double kUnusedSeconds = 0.4;
 constexpr double kUnusedRounds = 1.25;
+// A tile of a large picture goes sooner: it is out of view (a camera pan moves along a
+// backdrop or a belt) or hidden, and making one again is a small part of a frame's share.
+constexpr double kUnusedTileSeconds = 0.1;
 // Frames between looks for textures unused that long.
 constexpr unsigned long kSweepFrames = 5;
 // Seconds after which a size of a picture the frame did not draw goes while another size of it
@@ -783,10 +786,12 @@ void ArtCache::EndFrame(double seconds) {
   for (File& f : files_) {
     for (auto it = f.levels.begin(); it != f.levels.end();) {
       Level& l = **it;
+      const double unused =
+          (l.whole() || l.cut ? kUnusedSeconds : kUnusedTileSeconds) + kUnusedRounds * l.round;
       bool any = false;
       for (Tile& t : l.tiles) {
         if (t.state == Tile::Unmade) continue;
-        if (sweep && SecondsSince(t.lastUsed) > kUnusedSeconds + kUnusedRounds * l.round) {
+        if (sweep && SecondsSince(t.lastUsed) > unused) {
           FreeTile(t);
           continue;
         }
