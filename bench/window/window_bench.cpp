@@ -262,8 +262,10 @@ int Memory(int cycles) {
   if (game < 0 || bare < 0) return 1;
   std::string out;
   int stageOnes = 0;
-  long gamePeak = 0, barePeak = 0, cyclePeak = 0;
+  long gamePeak = 0, barePeak = 0, cyclePeak = 0, scenePeak = 0;
   std::vector<long> peakAtCycleEnd, rssAtCycleEnd;
+  // Each cycle's scenes' peaks (the RSS read from one scene line of the script to the next).
+  std::vector<std::vector<long>> scenePeaks;
   Split gameSplit;
   long splitAt = 0;
   const double start = Now();
@@ -294,7 +296,8 @@ int Memory(int cycles) {
       peakInScene = Now() - sceneAt;
     }
     gamePeak = std::max(gamePeak, hwm);
-    if (rss > cyclePeak) cyclePeak = rss;
+    cyclePeak = std::max(cyclePeak, rss);
+    scenePeak = std::max(scenePeak, rss);
     barePeak = std::max({barePeak, StatusKb(bare, "VmHWM:"), StatusKb(bare, "VmRSS:")});
     // Each time stage 1 starts, a cycle begins (the first time, after the menu).
     for (std::size_t at; (at = out.find("\n")) != std::string::npos; out.erase(0, at + 1)) {
@@ -303,8 +306,11 @@ int Memory(int cycles) {
       if (line.compare(0, 9, "{\"scene\":") != 0 || name == std::string::npos) continue;
       scene = line.substr(name + 8, line.find('"', name + 8) - name - 8);
       sceneAt = Now();
+      if (stageOnes > 0) scenePeaks.back().push_back(scenePeak);
+      scenePeak = rss;
       if (line.find("\"scene\":2,") == std::string::npos) continue;
       ++stageOnes;
+      scenePeaks.emplace_back();
       if (stageOnes > 1) {
         peakAtCycleEnd.push_back(cyclePeak);
         rssAtCycleEnd.push_back(rss);
@@ -336,12 +342,23 @@ int Memory(int cycles) {
               peakScene.c_str());
   PrintSplit(gameSplit, bareSplit);
   if (cycles >= 2) {
-    const double growth = (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0;
+    // Growth is what the second cycle keeps over the first at the same places: the RSS as
+    // each ends, and each scene's peak against the same scene's (their median, so that one
+    // short spike that a frame's timing lets two pictures overlap in, which either cycle may
+    // have, does not stand for the whole). The cycle's single highest read is printed too.
     const double rssGrowth = (rssAtCycleEnd[1] - rssAtCycleEnd[0]) / 1024.0;
+    std::vector<double> d;
+    for (std::size_t i = 0; i < std::min(scenePeaks[0].size(), scenePeaks[1].size()); ++i)
+      d.push_back((scenePeaks[1][i] - scenePeaks[0][i]) / 1024.0);
+    std::sort(d.begin(), d.end());
+    const double median = d.empty() ? 0 : d[d.size() / 2];
     std::printf(
-        "growth from cycle 1 to cycle 2: peak %+.2f MB, RSS at the cycle's end %+.2f MB  "
-        "goal: none (each at most +0.5 MB, what the peak moves from run to run)  %s\n",
-        growth, rssGrowth, growth <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
+        "growth from cycle 1 to cycle 2: RSS at the cycle's end %+.2f MB; the %zu scenes' peaks "
+        "%+.2f MB (median; from %+.2f to %+.2f); the cycle's highest read %+.2f MB  goal: none "
+        "(RSS and the scenes' median at most +0.5 MB)  %s\n",
+        rssGrowth, d.size(), median, d.empty() ? 0 : d.front(), d.empty() ? 0 : d.back(),
+        (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0,
+        !d.empty() && median <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
   }
   return 0;
 }
