@@ -193,6 +193,14 @@ TEST(ArtCache, TexturesOfAFinishedSceneGoAtTheNextLoadExceptWhatItUses) {
   const long made = c.art->rasterised();
   c.Frames(2);
   EXPECT_EQ(c.art->rasterised(), made + 1);  // only halves is new
+  // The files' bytes go with their textures: a scene of red alone keeps only red's, and red,
+  // read again, draws as before.
+  const long three = c.art->fileBytes();
+  c.Start(SpriteObject("a", "flat", "red", 0, 1));
+  EXPECT_LT(c.art->fileBytes(), three / 2);
+  c.Frames(2);
+  EXPECT_GT(c.Textures("flat", "red"), 0);
+  EXPECT_GT(c.art->fileBytes(), 0);
 }
 
 TEST(ArtCache, TheKeptTexturesStayWithinTheBudget) {

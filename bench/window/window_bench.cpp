@@ -262,10 +262,17 @@ int Memory(int cycles) {
   if (game < 0 || bare < 0) return 1;
   std::string out;
   int stageOnes = 0;
-  long gamePeak = 0, barePeak = 0, cyclePeak = 0, scenePeak = 0;
+  long gamePeak = 0, barePeak = 0, cyclePeak = 0;
   std::vector<long> peakAtCycleEnd, rssAtCycleEnd;
-  // Each cycle's scenes' peaks (the RSS read from one scene line of the script to the next).
-  std::vector<std::vector<long>> scenePeaks;
+  // A scene's peaks, from one scene line of the script to the next: of the whole RSS, of its
+  // anonymous part (the heap, textures, pictures) and of its file-backed part (the program's
+  // and libraries' pages, which stay once first touched).
+  struct ScenePeak {
+    std::string name;
+    long rss = 0, anon = 0, file = 0;
+  };
+  ScenePeak inScene;
+  std::vector<std::vector<ScenePeak>> scenePeaks;  // by cycle
   Split gameSplit;
   long splitAt = 0;
   const double start = Now();
@@ -297,7 +304,9 @@ int Memory(int cycles) {
     }
     gamePeak = std::max(gamePeak, hwm);
     cyclePeak = std::max(cyclePeak, rss);
-    scenePeak = std::max(scenePeak, rss);
+    inScene.rss = std::max(inScene.rss, rss);
+    inScene.anon = std::max(inScene.anon, StatusKb(game, "RssAnon:"));
+    inScene.file = std::max(inScene.file, StatusKb(game, "RssFile:"));
     barePeak = std::max({barePeak, StatusKb(bare, "VmHWM:"), StatusKb(bare, "VmRSS:")});
     // Each time stage 1 starts, a cycle begins (the first time, after the menu).
     for (std::size_t at; (at = out.find("\n")) != std::string::npos; out.erase(0, at + 1)) {
@@ -306,8 +315,8 @@ int Memory(int cycles) {
       if (line.compare(0, 9, "{\"scene\":") != 0 || name == std::string::npos) continue;
       scene = line.substr(name + 8, line.find('"', name + 8) - name - 8);
       sceneAt = Now();
-      if (stageOnes > 0) scenePeaks.back().push_back(scenePeak);
-      scenePeak = rss;
+      if (stageOnes > 0) scenePeaks.back().push_back(inScene);
+      inScene = {scene, rss, 0, 0};
       if (line.find("\"scene\":2,") == std::string::npos) continue;
       ++stageOnes;
       scenePeaks.emplace_back();
@@ -343,22 +352,29 @@ int Memory(int cycles) {
   PrintSplit(gameSplit, bareSplit);
   if (cycles >= 2) {
     // Growth is what the second cycle keeps over the first at the same places: the RSS as
-    // each ends, and each scene's peak against the same scene's (their median, so that one
-    // short spike that a frame's timing lets two pictures overlap in, which either cycle may
-    // have, does not stand for the whole). The cycle's single highest read is printed too.
+    // each ends, and each scene's peak against the same scene's. The file-backed part of a
+    // scene's peak is higher in the second cycle by the code that later scenes of the first
+    // ran for the first time (the GL driver's shader compiler for their drawing, libraries),
+    // which stays resident but is not kept by the game, so the goal takes the scenes' median
+    // of the anonymous part. A cycle's single highest read is printed too.
+    std::printf("each scene's peak RSS (MB), cycle 1 and cycle 2, and the second's excess:\n");
+    std::vector<double> anon;
+    for (std::size_t i = 0; i < std::min(scenePeaks[0].size(), scenePeaks[1].size()); ++i) {
+      const ScenePeak &a = scenePeaks[0][i], &b = scenePeaks[1][i];
+      anon.push_back((b.anon - a.anon) / 1024.0);
+      std::printf("  %-10s %6.1f %6.1f  %+5.2f  (anonymous %+5.2f, file-backed %+5.2f)\n",
+                  a.name.c_str(), a.rss / 1024.0, b.rss / 1024.0, (b.rss - a.rss) / 1024.0,
+                  anon.back(), (b.file - a.file) / 1024.0);
+    }
+    std::sort(anon.begin(), anon.end());
+    const double median = anon.empty() ? 0 : anon[anon.size() / 2];
     const double rssGrowth = (rssAtCycleEnd[1] - rssAtCycleEnd[0]) / 1024.0;
-    std::vector<double> d;
-    for (std::size_t i = 0; i < std::min(scenePeaks[0].size(), scenePeaks[1].size()); ++i)
-      d.push_back((scenePeaks[1][i] - scenePeaks[0][i]) / 1024.0);
-    std::sort(d.begin(), d.end());
-    const double median = d.empty() ? 0 : d[d.size() / 2];
     std::printf(
-        "growth from cycle 1 to cycle 2: RSS at the cycle's end %+.2f MB; the %zu scenes' peaks "
-        "%+.2f MB (median; from %+.2f to %+.2f); the cycle's highest read %+.2f MB  goal: none "
-        "(RSS and the scenes' median at most +0.5 MB)  %s\n",
-        rssGrowth, d.size(), median, d.empty() ? 0 : d.front(), d.empty() ? 0 : d.back(),
-        (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0,
-        !d.empty() && median <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
+        "growth from cycle 1 to cycle 2: RSS at the cycle's end %+.2f MB; the scenes' peaks of "
+        "anonymous memory %+.2f MB (median); the cycle's highest read %+.2f MB  goal: none (RSS "
+        "and the median at most +0.5 MB)  %s\n",
+        rssGrowth, median, (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0,
+        !anon.empty() && median <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
   }
   return 0;
 }

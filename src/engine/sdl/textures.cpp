@@ -728,6 +728,12 @@ void ArtCache::DropOldSizes(File& f, unsigned long drawn) {
   }
 }
 
+long ArtCache::fileBytes() const {
+  long n = 0;
+  for (const File& f : files_) n += static_cast<long>(f.bytes.size());
+  return n;
+}
+
 int ArtCache::TexturesOf(int file) const {
   if (file < 0 || file >= static_cast<int>(files_.size())) return 0;
   int n = 0;
@@ -759,8 +765,16 @@ void ArtCache::KeepOnlyWhatTheSceneUses(const World& world) {
     std::string c, s;
     if (o->particles && SplitSpriteShape(o->particles->shape, c, s)) use(c, s);
   }
-  for (std::size_t i = 0; i < files_.size(); ++i)
-    if (i >= used.size() || !used[i]) FreeLevelsOf(files_[i]);
+  // A file no object names keeps neither textures nor its text: read again if a later scene
+  // draws it, it costs a small file's read, where a game's every SVG kept would be 0.45 MB.
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (i < used.size() && used[i]) continue;
+    File& f = files_[i];
+    FreeLevelsOf(f);
+    std::string().swap(f.bytes);
+    f.root = SvgRoot{};
+    f.read = f.missing = false;
+  }
 }
 
 double ArtCache::SecondsSince(unsigned long frame) const {

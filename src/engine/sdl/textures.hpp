@@ -163,7 +163,8 @@ class ArtCache {
   // A built-in particle shape ("circle", "star", "drop", "confetti"), white on transparent.
   Picture Shape(const std::string& shape);
 
-  // A scene has been created: the textures of files that none of its objects names go.
+  // A scene has been created: the textures (and the read bytes) of files that none of its
+  // objects names go.
   void KeepOnlyWhatTheSceneUses(const World& world);
   // Ends the frame drawn at `seconds` (real time, any origin, never going back): textures
   // unused for 0.4 s (a looping clip's frames longer) are freed, and while the kept textures are
@@ -185,6 +186,7 @@ class ArtCache {
   long budgetBytes() const { return budget_; }     // the budget those bytes keep within
   long lookups() const { return lookups_; }        // names resolved since the cache began
   long rasterised() const { return rasterised_; }  // pictures and tiles rasterised
+  long fileBytes() const;                          // bytes of picture files read and kept
   // How many textures of the file are kept (whole pictures and tiles, at every size).
   int TexturesOf(int file) const;
 
