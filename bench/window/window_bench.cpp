@@ -352,29 +352,28 @@ int Memory(int cycles) {
   PrintSplit(gameSplit, bareSplit);
   if (cycles >= 2) {
     // Growth is what the second cycle keeps over the first at the same places: the RSS as
-    // each ends, and each scene's peak against the same scene's. The file-backed part of a
-    // scene's peak is higher in the second cycle by the code that later scenes of the first
-    // ran for the first time (the GL driver's shader compiler for their drawing, libraries),
-    // which stays resident but is not kept by the game, so the goal takes the scenes' median
-    // of the anonymous part. A cycle's single highest read is printed too.
+    // each ends, and each scene's peak against the same scene's, of which the median counts,
+    // so that one spike (two pictures that a frame's timing lets overlap, in either cycle)
+    // does not stand for the whole. The split shows which kind of memory a scene's excess is
+    // of; a cycle's single highest read is printed too.
     std::printf("each scene's peak RSS (MB), cycle 1 and cycle 2, and the second's excess:\n");
-    std::vector<double> anon;
+    std::vector<double> d;
     for (std::size_t i = 0; i < std::min(scenePeaks[0].size(), scenePeaks[1].size()); ++i) {
       const ScenePeak &a = scenePeaks[0][i], &b = scenePeaks[1][i];
-      anon.push_back((b.anon - a.anon) / 1024.0);
+      d.push_back((b.rss - a.rss) / 1024.0);
       std::printf("  %-10s %6.1f %6.1f  %+5.2f  (anonymous %+5.2f, file-backed %+5.2f)\n",
-                  a.name.c_str(), a.rss / 1024.0, b.rss / 1024.0, (b.rss - a.rss) / 1024.0,
-                  anon.back(), (b.file - a.file) / 1024.0);
+                  a.name.c_str(), a.rss / 1024.0, b.rss / 1024.0, d.back(),
+                  (b.anon - a.anon) / 1024.0, (b.file - a.file) / 1024.0);
     }
-    std::sort(anon.begin(), anon.end());
-    const double median = anon.empty() ? 0 : anon[anon.size() / 2];
+    std::sort(d.begin(), d.end());
+    const double median = d.empty() ? 0 : d[d.size() / 2];
     const double rssGrowth = (rssAtCycleEnd[1] - rssAtCycleEnd[0]) / 1024.0;
     std::printf(
-        "growth from cycle 1 to cycle 2: RSS at the cycle's end %+.2f MB; the scenes' peaks of "
-        "anonymous memory %+.2f MB (median); the cycle's highest read %+.2f MB  goal: none (RSS "
-        "and the median at most +0.5 MB)  %s\n",
+        "growth from cycle 1 to cycle 2: RSS at the cycle's end %+.2f MB; the scenes' peaks "
+        "%+.2f MB (median); the cycle's highest read %+.2f MB  goal: none (RSS and the median at "
+        "most +0.5 MB)  %s\n",
         rssGrowth, median, (peakAtCycleEnd[1] - peakAtCycleEnd[0]) / 1024.0,
-        !anon.empty() && median <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
+        !d.empty() && median <= 0.5 && rssGrowth <= 0.5 ? "met" : "NOT MET");
   }
   return 0;
 }
