@@ -271,15 +271,15 @@ int Memory(int cycles) {
     std::string name;
     long rss = 0, anon = 0, file = 0;
   };
-  ScenePeak inScene;
+  // The scene on screen (the last one the script's "scene" lines named; the start-up scene before
+  // the first) and when it was named, so that the output says where the peak was.
+  ScenePeak inScene{"splash"};
   std::vector<std::vector<ScenePeak>> scenePeaks;  // by cycle
   Split gameSplit;
   long splitAt = 0;
   const double start = Now();
-  // The scene on screen (the last one the script's "scene" lines named) and when it was named, so
-  // that the output says where the peak was.
-  std::string scene = "splash", peakScene = scene;
   double sceneAt = start, peakInScene = 0;
+  std::string peakScene = inScene.name;
   for (bool open = true; open;) {
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, kSampleMs) > 0) {
@@ -299,7 +299,7 @@ int Memory(int cycles) {
       }
     }
     if (hwm > gamePeak) {
-      peakScene = scene;
+      peakScene = inScene.name;
       peakInScene = Now() - sceneAt;
     }
     gamePeak = std::max(gamePeak, hwm);
@@ -313,10 +313,9 @@ int Memory(int cycles) {
       const std::string line = out.substr(0, at);
       const std::size_t name = line.find("\"name\":\"");
       if (line.compare(0, 9, "{\"scene\":") != 0 || name == std::string::npos) continue;
-      scene = line.substr(name + 8, line.find('"', name + 8) - name - 8);
       sceneAt = Now();
       if (stageOnes > 0) scenePeaks.back().push_back(inScene);
-      inScene = {scene, rss, 0, 0};
+      inScene = {line.substr(name + 8, line.find('"', name + 8) - name - 8), rss, 0, 0};
       if (line.find("\"scene\":2,") == std::string::npos) continue;
       ++stageOnes;
       scenePeaks.emplace_back();

@@ -502,8 +502,7 @@ ArtCache::Level* ArtCache::NearSize(const Level& level) {
   Level* best = nullptr;
   float bestRatio = kNearSize;
   for (auto& l : files_[level.file].levels) {
-    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->ready();
-    if (l.get() == &level || !drawable) continue;
+    if (l.get() == &level || !l->drawable()) continue;
     const float a = static_cast<float>(l->bucket), b = static_cast<float>(level.bucket);
     const float ratio = std::max(a, b) / std::max(1.0f, std::min(a, b));
     if (ratio <= bestRatio) {
@@ -701,8 +700,7 @@ void ArtCache::FreeLevelsOf(File& f) {
 bool ArtCache::CoveredByLarger(const File& f, const Level& level) const {
   if (!tiles_ || !f.svg || level.bucket <= kFineAbove) return false;
   for (const auto& l : f.levels) {
-    const bool drawable = l->whole() ? l->tiles[0].state == Tile::Made : l->ready();
-    if (l->bucket > level.bucket && l->bucket <= level.bucket * kLargerDrawn && drawable &&
+    if (l->bucket > level.bucket && l->bucket <= level.bucket * kLargerDrawn && l->drawable() &&
         (l->whole() || !level.whole()))
       return true;
   }
@@ -771,9 +769,8 @@ void ArtCache::KeepOnlyWhatTheSceneUses(const World& world) {
     if (i < used.size() && used[i]) continue;
     File& f = files_[i];
     FreeLevelsOf(f);
-    std::string().swap(f.bytes);
-    f.root = SvgRoot{};
-    f.read = f.missing = false;
+    File unread{f.path, f.svg};
+    f = std::move(unread);
   }
 }
 

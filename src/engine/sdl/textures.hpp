@@ -16,8 +16,9 @@
 //   from a coarser picture of the same file for a frame or two. The first frame has a
 //   sixteenth of the share, so that it is on screen at once.
 // - Textures are kept within a budget in bytes (kBudgetBytes): past it, the least recently
-//   drawn go first; textures unused for 0.4 s go anyway (a looping clip's frames a round of
-//   the clip later); a new scene frees every texture of files it does not use.
+//   drawn go first; textures unused for 0.4 s go anyway (a large picture's tiles after 0.1 s,
+//   a looping clip's frames a round of the clip later); a new scene frees every texture, and
+//   the read bytes, of files it does not use.
 #pragma once
 
 #include <SDL.h>
@@ -120,6 +121,9 @@ class ArtCache {
     bool whole() const { return tiles.size() == 1; }
     // Every tile made (or found empty): nothing of it is rasterised when it is drawn.
     bool ready() const;
+    // Whether it can stand in for another size of its picture: a whole picture made, or a
+    // tiled or cut one ready.
+    bool drawable() const { return whole() ? tiles[0].state == Tile::Made : ready(); }
     // The tile's part of the whole picture, in the picture's texture coordinates.
     UvRect TileUv(int col, int row) const;
   };
@@ -167,7 +171,8 @@ class ArtCache {
   // objects names go.
   void KeepOnlyWhatTheSceneUses(const World& world);
   // Ends the frame drawn at `seconds` (real time, any origin, never going back): textures
-  // unused for 0.4 s (a looping clip's frames longer) are freed, and while the kept textures are
+  // unused for 0.4 s (a large picture's tiles for 0.1 s, a looping clip's frames longer) are
+  // freed, and while the kept textures are
   // over the budget, the least recently drawn go.
   void EndFrame(double seconds);
   // Whether the frame that ended last drew every picture at its full size.
