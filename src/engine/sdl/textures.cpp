@@ -769,8 +769,7 @@ void ArtCache::KeepOnlyWhatTheSceneUses(const World& world) {
     if (i < used.size() && used[i]) continue;
     File& f = files_[i];
     FreeLevelsOf(f);
-    File unread{f.path, f.svg};
-    f = std::move(unread);
+    f = File{f.path, f.svg};
   }
 }
 

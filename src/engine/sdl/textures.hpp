@@ -172,8 +172,7 @@ class ArtCache {
   void KeepOnlyWhatTheSceneUses(const World& world);
   // Ends the frame drawn at `seconds` (real time, any origin, never going back): textures
   // unused for 0.4 s (a large picture's tiles for 0.1 s, a looping clip's frames longer) are
-  // freed, and while the kept textures are
-  // over the budget, the least recently drawn go.
+  // freed, and while the kept textures are over the budget, the least recently drawn go.
   void EndFrame(double seconds);
   // Whether the frame that ended last drew every picture at its full size.
   bool lastFrameWhole() const { return lastFrameWhole_; }
